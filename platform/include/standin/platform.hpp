@@ -1,0 +1,142 @@
+// The stand-in platform: our own small HAL core, RTAPI core and host, with
+// which module files are loaded, instantiated, wired and run exactly as a
+// user's host would do it. Tests and the host program drive it through this
+// interface; modules see only the C calls of frame/platform_api.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/platform_api.h"
+
+namespace standin {
+
+// ---- messages and calls ----------------------------------------------------
+
+struct message {
+    std::string source; // "hal" or "rtapi"
+    int level;
+    std::string text;
+    std::string topic;  // hal_print_loc only
+};
+const std::vector<message> &messages();
+// Calls made by modules, one line each: "hal_xinit(1, 0, 0, ctor, dtor, not)".
+const std::vector<std::string> &calls();
+void clear_log();
+bool has_message(const std::string &needle, int level = -1);
+
+// ---- failure injection -----------------------------------------------------
+
+// Makes the (skip+1)-th next call of `call` (for example "halx_pin_bit_newf",
+// "hal_pin_newf" for any classic pin, "halx_pin_newf" for any accessor pin,
+// "halg_inst_create", "halg_dupargv", "hal_export_xfunctf", "hal_xinit",
+// "halg_malloc") fail. `code` is the result of calls that return a status;
+// `hal_errno` is what the error number is set to.
+void fail_call(const std::string &call, int skip = 0, int code = -12, int hal_errno = -12);
+void clear_failures();
+
+// ---- objects -----------------------------------------------------------------
+
+struct pin_info {
+    std::string name;
+    int type;
+    int dir;
+    int owner;
+    pin_handle handle;   // descriptor offset (accessor pins and classic alike)
+    bool classic;        // made by hal_pin_<type>_newf
+    std::string signal;  // "" when not linked
+};
+std::vector<pin_info> pins(const std::string &prefix = "");
+bool pin_exists(const std::string &name);
+pin_descriptor *descriptor(const std::string &pin);
+
+std::vector<std::string> functs(const std::string &prefix = "");
+std::vector<std::string> params(const std::string &prefix = "");
+std::vector<std::string> instances();
+bool component_exists(const std::string &name);
+bool component_ready(const std::string &name);
+int live_argv_copies();
+
+// ---- values ------------------------------------------------------------------
+
+// A pin's or signal's value as text ("TRUE"/"FALSE", "%.17g", decimal).
+std::string read_text(const std::string &pin);
+// Parses text for the pin's type and stores it; false on a bad value.
+bool write_text(const std::string &pin, const std::string &text, std::string *error = nullptr);
+
+// Typed access to the cell a pin currently points at. Type-checked: a
+// mismatch throws std::logic_error (a test bug).
+bool get_bit(const std::string &pin);
+double get_float(const std::string &pin);
+int32_t get_s32(const std::string &pin);
+uint32_t get_u32(const std::string &pin);
+int64_t get_s64(const std::string &pin);
+uint64_t get_u64(const std::string &pin);
+void set_bit(const std::string &pin, bool v);
+void set_float(const std::string &pin, double v);
+void set_s32(const std::string &pin, int32_t v);
+void set_u32(const std::string &pin, uint32_t v);
+void set_s64(const std::string &pin, int64_t v);
+void set_u64(const std::string &pin, uint64_t v);
+// Raw byte of a bit cell, to store values other than 0 and 1.
+void set_bit_raw(const std::string &pin, uint8_t v);
+
+// Parameters (hal_param_<type>_newf), by name.
+std::string read_param_text(const std::string &param);
+
+// Links pins to a signal (made on first use). Returns "" or an error text.
+std::string net(const std::string &signal, const std::vector<std::string> &pins);
+std::string unlink(const std::string &pin);
+std::string set_signal(const std::string &signal, const std::string &value);
+
+// ---- threads ---------------------------------------------------------------
+
+// Makes a thread of the given period; returns "" or an error text.
+std::string new_thread(const std::string &name, int32_t period_ns);
+std::string add_funct(const std::string &funct, const std::string &thread);
+// Calls every funct of the thread once per period, `periods` times, on the
+// calling OS thread. `each` (optional) runs after every period.
+std::string run(const std::string &thread, long periods, const std::function<void(long)> &each = {});
+// The thread's measured-period pin, "<thread>.curr-period" (s32).
+std::string measured_period_pin(const std::string &thread);
+bool threads_stopped();
+void start_threads();
+// Calls a funct directly with a funct_args whose thread is `thread` ("" for
+// none): a thread funct with its export argument, a user funct with argv.
+std::string call_funct(const std::string &funct, const std::string &thread = "",
+                       const std::vector<std::string> &args = {}, int *result = nullptr);
+
+// ---- modules and instances -------------------------------------------------
+
+// Directory that `load` searches for "<name>.so".
+void set_module_dir(const std::string &dir);
+const std::string &module_dir();
+
+struct module_info {
+    std::string name;
+    std::vector<std::string> exports;   // .rtapi_export, in order
+    std::vector<std::string> tags;      // .rtapi_tags split at NULs
+};
+
+// Loads a module file (a name searched in module_dir(), or a path ending in
+// ".so"), stores "p=v" module parameters and calls rtapi_app_main.
+// Returns "" or an error text; `app_main_result` gets the entry's result.
+std::string load(const std::string &module, const std::vector<std::string> &params = {},
+                 int *app_main_result = nullptr);
+std::string unload(const std::string &module);
+const module_info *module(const std::string &name);
+// Address of a symbol the loaded module exports (module variables), or null.
+void *symbol(const std::string &module, const std::string &name);
+
+// Asks the component for an instance; "p=v" instance parameters are stored
+// first, other words are passed as extra arguments after the name.
+std::string new_instance(const std::string &component, const std::string &name,
+                         const std::vector<std::string> &params = {}, int *result = nullptr);
+std::string delete_instance(const std::string &name);
+
+// Unloads everything and resets the core (between tests).
+void reset();
+
+} // namespace standin

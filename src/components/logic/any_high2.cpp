@@ -1,0 +1,23 @@
+// Two-input OR: out = in0 OR in1; in1 is read only when in0 is false.
+#include "frame/module_file.hpp"
+
+namespace {
+
+struct any_high2 {
+    bit_in in0;
+    bit_in in1;
+    bit_out out;
+    frame::locals local;
+};
+
+void update(any_high2 &ip, long) { ip.out.set(ip.in0.get() || ip.in1.get()); }
+
+constexpr auto block = frame::block<any_high2>(
+    frame::pins(frame::pin<&any_high2::in0>("%s.in0"),
+                frame::pin<&any_high2::in1>("%s.in1"),
+                frame::pin<&any_high2::out>("%s.out")),
+    frame::functs(frame::funct<update>("%s.funct", frame::no_fp)));
+
+} // namespace
+
+FRAME_MODULE(block)

@@ -1,0 +1,1 @@
+add_suite(logic_tests bit_gates_test.cpp)

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Installs what is needed, builds natively and runs the gate demonstration.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+cmake --preset native >/dev/null
+cmake --build --preset native
+build/native/platform/halhost examples/demo.hal

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs the Debian packages the build, the tests and the demonstration use.
+set -eu
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build git file binutils \
+  googletest libbenchmark-dev \
+  g++-arm-linux-gnueabihf binutils-arm-linux-gnueabihf qemu-user \
+  clang libclang-rt-dev \
+  libgtk2.0-dev libprotobuf-dev protobuf-compiler >/dev/null
