@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ struct core_state {
     std::list<component_rec> components;
     std::list<instance_rec> instances;
     std::vector<failure> failures;
+    std::mutex log_mutex; // guards messages and calls
     std::vector<message> messages;
     std::vector<std::string> calls;
     std::vector<rtapi_segment> rtapi_segments;

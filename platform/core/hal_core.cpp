@@ -33,7 +33,11 @@ std::string vformat(const char *fmt, va_list ap) {
     return buf;
 }
 
-void log_call(const std::string &line) { core().calls.push_back(line); }
+// Functs on several OS threads may log at once.
+void log_call(const std::string &line) {
+    std::lock_guard<std::mutex> lock(core().log_mutex);
+    core().calls.push_back(line);
+}
 
 std::string ptr_text(const void *p) { return p ? "fn" : "null"; }
 
@@ -388,6 +392,7 @@ int hal_stop_threads(void) {
 
 static void record_message(const char *source, int level, const std::string &topic, const std::string &text) {
     core_state &c = core();
+    std::lock_guard<std::mutex> lock(c.log_mutex);
     c.messages.push_back(message{source, level, text, topic});
     if (level <= c.msg_level) {
         fputs(text.c_str(), stderr);

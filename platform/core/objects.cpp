@@ -329,6 +329,20 @@ std::string add_funct(const std::string &funct, const std::string &thread) {
     return "";
 }
 
+std::string prepare_call(const std::string &funct, const std::string &thread, prepared_call &call) {
+    funct_rec *f = find_funct(funct);
+    if (!f) return "no funct named '" + funct + "'";
+    if (f->kind != FS_XTHREADFUNC) return "'" + funct + "' is not a thread funct";
+    thread_rec *t = find_thread(thread);
+    if (!t) return "no thread named '" + thread + "'";
+    call.fn = f->xfn;
+    call.arg = f->arg;
+    call.args = funct_args{};
+    call.args.thread = t->obj;
+    call.args.funct = f->obj;
+    return "";
+}
+
 bool threads_stopped() { return core().threads_stopped; }
 void start_threads() { core().threads_stopped = false; }
 

@@ -58,6 +58,11 @@ TEST_P(generated_frame, instance_pins_and_funct_are_made_in_order) {
     EXPECT_TRUE(made[4].starts_with("hal_export_xfunctf(1, 0, 0, ")) << made[4];
     EXPECT_TRUE(made[4].ends_with(", %s, g.funct)")) << made[4];
     for (auto &p : standin::pins("g.")) EXPECT_EQ(p.classic, !accessor());
+    // On the 32-bit target the record is 20 bytes: three pin fields,
+    // local_argc, local_argv.
+    auto rec = calls_named("halg_inst_create(1, g, ");
+    ASSERT_EQ(rec.size(), 1u);
+    if (sizeof(void *) == 4) EXPECT_TRUE(rec[0].ends_with(", 20)")) << rec[0];
 }
 
 TEST_P(generated_frame, instance_record_failure_returns_minus_one_and_logs_nothing) {

@@ -101,6 +101,14 @@ std::string add_funct(const std::string &funct, const std::string &thread);
 std::string run(const std::string &thread, long periods, const std::function<void(long)> &each = {});
 // The thread's measured-period pin, "<thread>.curr-period" (s32).
 std::string measured_period_pin(const std::string &thread);
+// A thread funct ready to be called exactly as its thread calls it:
+// call.fn(call.arg, &call.args). For benchmarks and lock-free tests.
+struct prepared_call {
+    hal_xfunct_t fn = nullptr;
+    void *arg = nullptr;
+    funct_args args{};
+};
+std::string prepare_call(const std::string &funct, const std::string &thread, prepared_call &call);
 bool threads_stopped();
 void start_threads();
 // Calls a funct directly with a funct_args whose thread is `thread` ("" for

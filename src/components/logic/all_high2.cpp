@@ -10,6 +10,9 @@ struct all_high2 {
     frame::locals local;
 };
 
+// On the 32-bit target: three 4-byte pin fields, local_argc, local_argv.
+static_assert(sizeof(void *) != 4 || sizeof(all_high2) == 20);
+
 void update(all_high2 &ip, long) { ip.out.set(ip.in0.get() && ip.in1.get()); }
 
 constexpr auto block = frame::block<all_high2>(

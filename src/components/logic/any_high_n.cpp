@@ -10,6 +10,9 @@ struct any_high_n {
     frame::locals_pincount local;
 };
 
+// On the 32-bit target: 17 pin fields, local_argc, local_argv, local_pincount.
+static_assert(sizeof(void *) != 4 || sizeof(any_high_n) == 80);
+
 void update(any_high_n &ip, long) {
     bool r = false;
     for (int i = 0; i < ip.local.pincount && !r; ++i) r = ip.in[i].get();
