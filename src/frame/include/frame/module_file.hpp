@@ -78,10 +78,12 @@
     FRAME_EXPORTS_END()                                                                            \
     FRAME_GENERATED_ENTRIES(decl)
 
-// A generated module with the instance parameter pincount.
-#define FRAME_MODULE_PINCOUNT(decl)                                                                \
+// A generated module with the instance parameter pincount, described by
+// `description`.
+#define FRAME_MODULE_PINCOUNT_DESC(decl, description)                                              \
     static_assert(decl.pincount.max > 0, "declare with_pincount(default, maximum)");               \
-    FRAME_INSTANCE_PARAM(pincount, frame::generated<decl>::pincount, "i", "")                      \
+    FRAME_INSTANCE_PARAM(pincount, frame::generated<decl>::pincount, "i", description)             \
     FRAME_ENTRY_NAMES()                                                                            \
     FRAME_EXPORTS_END()                                                                            \
     FRAME_GENERATED_ENTRIES(decl)
+#define FRAME_MODULE_PINCOUNT(decl) FRAME_MODULE_PINCOUNT_DESC(decl, "")

@@ -1,0 +1,12 @@
+// Record fields that functs on different threads share: every access is a
+// single atomic load or store, so no reader sees a torn value and the
+// compiler neither caches nor splits the access.
+#pragma once
+
+namespace frame {
+
+template <class T> inline T load_shared(const T &field) { return __atomic_load_n(&field, __ATOMIC_ACQUIRE); }
+template <class T> inline void store_shared(T &field, T value) { __atomic_store_n(&field, value, __ATOMIC_RELEASE); }
+template <class T> inline T add_shared(T &field, T delta) { return __atomic_add_fetch(&field, delta, __ATOMIC_RELAXED); }
+
+} // namespace frame
