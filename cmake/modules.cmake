@@ -28,7 +28,9 @@ function(add_module name)
   target_compile_definitions(${t} PRIVATE FRAME_MODULE_NAME="${name}" FRAME_ACCESSOR=${acc} ${M_DEFINES})
   target_compile_options(${t} PRIVATE ${MODULE_COMPILE_OPTIONS})
   target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR}/src/frame/include)
-  target_link_options(${t} PRIVATE -Wl,--as-needed -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
+  # libgcc helpers (64-bit division, conversions on ARM) come from the static
+  # libgcc, so the module needs no libgcc_s.
+  target_link_options(${t} PRIVATE -static-libgcc -Wl,--as-needed -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
   set(needed build_constants settings_reader)
   if(M_MATH)
     list(APPEND needed numeric_routines)

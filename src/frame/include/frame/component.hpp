@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "frame/convert.hpp"
 #include "frame/funct_args.hpp"
 #include "frame/pins.hpp"
 
@@ -74,7 +75,12 @@ template <auto MP> constexpr auto pin(const char *fmt) { return make_pin<MP>(fmt
 // A pin with a default, written right after the pin is made.
 template <auto MP, class V> constexpr auto pin(const char *fmt, V dflt) {
     static_assert(std::is_arithmetic_v<V>);
-    return make_pin<MP>(fmt, true, static_cast<double>(dflt), static_cast<int64_t>(dflt));
+    // The integer form serves integer pins only; for a floating default it
+    // saturates, so a float pin may default to a value such as 1e20.
+    int64_t i = 0;
+    if constexpr (std::is_floating_point_v<V>) i = saturate<int64_t>(static_cast<double>(dflt));
+    else i = static_cast<int64_t>(dflt);
+    return make_pin<MP>(fmt, true, static_cast<double>(dflt), i);
 }
 
 template <class... P> constexpr auto pins(P... p) { return std::array{p...}; }
@@ -207,7 +213,7 @@ template <const auto &D> struct generated {
                 if (p.has_default) write_default(p.accessor, p.type, field, p.fdefault, p.idefault);
             }
         }
-        if (D.init_fn) D.init_fn(ip);
+        if constexpr (D.init_fn != nullptr) D.init_fn(ip);
         if constexpr (has_pincount) {
             if (ip.local.pincount == 0 || ip.local.pincount == -1) ip.local.pincount = D.pincount.dflt;
             hal_print_msg(RTAPI_MSG_DBG, "export_halobjs() ip->local_pincount set to %d", ip.local.pincount);
@@ -239,12 +245,14 @@ template <const auto &D> struct generated {
                 ip.local.pincount = pincount;
                 hal_print_msg(RTAPI_MSG_DBG, "ip->local_pincount set to %d", pincount);
                 r = export_halobjs(ip, inst_id, name, argc, argv);
-                if (r == 0 && D.setup_fn) r = D.setup_fn(ip, name, argc, argv);
+                if constexpr (D.setup_fn != nullptr)
+                    if (r == 0) r = D.setup_fn(ip, name, argc, argv);
             }
             pincount = -1;
         } else {
             r = export_halobjs(ip, inst_id, name, argc, argv);
-            if (r == 0 && D.setup_fn) r = D.setup_fn(ip, name, argc, argv);
+            if constexpr (D.setup_fn != nullptr)
+                if (r == 0) r = D.setup_fn(ip, name, argc, argv);
         }
         return r;
     }
