@@ -219,8 +219,10 @@ int halg_inst_create(int use_mutex, const char *name, int comp_id, int size, voi
     if (!comp) return -EINVAL;
     for (auto &in : c.instances)
         if (in.name == name) return -EEXIST;
-    void *rec = shm_alloc(size > 0 ? size : 1);
+    bool misaligned = injected("halg_inst_create:misaligned", nullptr);
+    void *rec = shm_alloc((size > 0 ? size : 1) + (misaligned ? 4 : 0));
     if (!rec) return -ENOMEM;
+    if (misaligned) rec = static_cast<char *>(rec) + 4;
     instance_rec in;
     in.id = c.next_id++;
     in.name = name;

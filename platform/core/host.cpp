@@ -306,6 +306,20 @@ std::string new_instance(const std::string &component, const std::string &name,
     return "";
 }
 
+std::string call_constructor(const std::string &component, const std::vector<std::string> &args, int *result) {
+    for (auto &c : core().components) {
+        if (c.name != component) continue;
+        if (!c.ctor) return "component '" + component + "' makes no instances";
+        std::vector<char *> argv;
+        for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        int r = c.ctor(static_cast<int>(args.size()), argv.data());
+        if (result) *result = r;
+        return "";
+    }
+    return "no component named '" + component + "'";
+}
+
 void reset() {
     while (!modules().empty()) unload(modules().back().info.name);
     core_state &c = core();

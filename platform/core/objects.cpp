@@ -76,6 +76,11 @@ std::vector<std::string> instances() {
     for (auto &i : core().instances) out.push_back(i.name);
     return out;
 }
+void *instance_record(const std::string &name) {
+    for (auto &i : core().instances)
+        if (i.name == name) return i.rec;
+    return nullptr;
+}
 bool component_exists(const std::string &name) {
     for (auto &c : core().components)
         if (c.name == name) return true;
@@ -214,6 +219,17 @@ std::string read_param_text(const std::string &name) {
     for (auto &p : core().params)
         if (p.name == name) return cell_text(p.type, p.addr);
     return "";
+}
+
+bool write_param_text(const std::string &name, const std::string &text, std::string *error) {
+    for (auto &p : core().params) {
+        if (p.name != name) continue;
+        if (parse_cell(p.type, text, p.addr)) return true;
+        if (error) *error = "bad " + std::string(type_name(p.type)) + " value '" + text + "' for " + name;
+        return false;
+    }
+    if (error) *error = "no parameter named '" + name + "'";
+    return false;
 }
 
 // ---- signals -------------------------------------------------------------------

@@ -34,6 +34,8 @@ bool has_message(const std::string &needle, int level = -1);
 // "halg_inst_create", "halg_dupargv", "hal_export_xfunctf", "hal_xinit",
 // "halg_malloc") fail. `code` is the result of calls that return a status;
 // `hal_errno` is what the error number is set to.
+// "halg_inst_create:misaligned" does not fail the call but hands out a record
+// 4 bytes off 8-byte alignment (the error number is set as for a failure).
 void fail_call(const std::string &call, int skip = 0, int code = -12, int hal_errno = -12);
 void clear_failures();
 
@@ -55,6 +57,9 @@ pin_descriptor *descriptor(const std::string &pin);
 std::vector<std::string> functs(const std::string &prefix = "");
 std::vector<std::string> params(const std::string &prefix = "");
 std::vector<std::string> instances();
+// An instance's record in HAL shared memory (null when there is none), for
+// tests that watch state a block keeps there.
+void *instance_record(const std::string &name);
 bool component_exists(const std::string &name);
 bool component_ready(const std::string &name);
 int live_argv_copies();
@@ -85,6 +90,9 @@ void set_bit_raw(const std::string &pin, uint8_t v);
 
 // Parameters (hal_param_<type>_newf), by name.
 std::string read_param_text(const std::string &param);
+// Parses text for the parameter's type and stores it; false on a bad value
+// or an unknown parameter.
+bool write_param_text(const std::string &param, const std::string &text, std::string *error = nullptr);
 
 // Links pins to a signal (made on first use). Returns "" or an error text.
 std::string net(const std::string &signal, const std::vector<std::string> &pins);
@@ -143,6 +151,10 @@ void *symbol(const std::string &module, const std::string &name);
 std::string new_instance(const std::string &component, const std::string &name,
                          const std::vector<std::string> &params = {}, int *result = nullptr);
 std::string delete_instance(const std::string &name);
+// Calls the component's instantiate callback with exactly `argv` (argv[0]
+// the component, argv[1] the name, if given); nothing is cleaned up after it.
+std::string call_constructor(const std::string &component, const std::vector<std::string> &argv,
+                             int *result = nullptr);
 
 // Unloads everything and resets the core (between tests).
 void reset();

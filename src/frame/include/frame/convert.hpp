@@ -47,7 +47,35 @@ template <class I> constexpr I wrapping_mul(I a, I b) {
     return static_cast<I>(static_cast<U>(static_cast<W>(static_cast<U>(a)) * static_cast<W>(static_cast<U>(b))));
 }
 
+// Double to s64 by way of its magnitude: the magnitude truncated toward zero
+// and saturated as a u64 (2^64 and more give 2^64 - 1), then the sign applied
+// in two's complement. So magnitudes from 2^63 up wrap (1e19 gives
+// 1e19 - 2^64, 1e30 gives -1, -1e30 gives 1); NaN gives 0.
+constexpr int64_t wrap_s64(double v) {
+    if (v != v) return 0;
+    bool neg = v < 0.0;
+    uint64_t u = sat_u64(neg ? -v : v);
+    if (neg) u = 0 - u;
+    return static_cast<int64_t>(u);
+}
+static_assert(wrap_s64(-3.7) == -3);
+static_assert(wrap_s64(9223372036854775808.0) == INT64_MIN);
+static_assert(wrap_s64(-9223372036854775808.0) == INT64_MIN);
+static_assert(wrap_s64(1e19) == static_cast<int64_t>(10000000000000000000u));
+static_assert(wrap_s64(1e30) == -1 && wrap_s64(-1e30) == 1);
+
+// Double to s32 through wrap_s64: the low 32 bits of the 64-bit result, so
+// values beyond the s32 range wrap modulo 2^32 (1e30 gives -1, -1e30 gives 1);
+// NaN gives 0.
+constexpr int32_t wrap_s32(double v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wrap_s64(v))));
+}
+
 static_assert(sat_s32(2147483647.9) == 2147483647);
+static_assert(wrap_s32(-3.7) == -3);
+static_assert(wrap_s32(2147483648.5) == -2147483647 - 1);
+static_assert(wrap_s32(4294967297.0) == 1);
+static_assert(wrap_s32(1e30) == -1 && wrap_s32(-1e30) == 1);
 static_assert(sat_s32(-2147483648.5) == -2147483647 - 1);
 static_assert(sat_s32(-1.9) == -1);
 static_assert(sat_u32(-0.5) == 0);

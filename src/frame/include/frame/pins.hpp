@@ -44,6 +44,8 @@ template <class T, int D> struct pin {
         else if constexpr (std::is_same_v<T, hal_bit_t>) return v != 0;
         else return v;
     }
+    // A bit pin's byte as stored, for blocks that tell 1 from other non-zero bytes.
+    hal_bit_t byte() const requires std::is_same_v<T, hal_bit_t> { return *static_cast<volatile T *>(cell); }
     value_type set(value_type v) const requires(D != HAL_IN) {
         *static_cast<volatile T *>(cell) = static_cast<T>(v);
         return v;
@@ -83,6 +85,8 @@ template <class T, int D> struct pin {
     pin_handle handle; // set by halx_pin_<type>_newf
 
     value_type get() const { return ops<T>::get(handle); }
+    // A bit pin's byte as stored, for blocks that tell 1 from other non-zero bytes.
+    hal_bit_t byte() const requires std::is_same_v<T, hal_bit_t> { return bit_pin_get(handle); }
     value_type set(value_type v) const requires(D != HAL_IN) { return ops<T>::set(handle, v); }
 };
 

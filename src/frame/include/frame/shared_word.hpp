@@ -5,8 +5,14 @@
 
 namespace frame {
 
-template <class T> inline T load_shared(const T &field) { return __atomic_load_n(&field, __ATOMIC_ACQUIRE); }
-template <class T> inline void store_shared(T &field, T value) { __atomic_store_n(&field, value, __ATOMIC_RELEASE); }
+// The generic builtins also take doubles (a 64-bit word: ldrexd/strexd on
+// 32-bit ARM).
+template <class T> inline T load_shared(const T &field) {
+    T v;
+    __atomic_load(&field, &v, __ATOMIC_ACQUIRE);
+    return v;
+}
+template <class T> inline void store_shared(T &field, T value) { __atomic_store(&field, &value, __ATOMIC_RELEASE); }
 template <class T> inline T add_shared(T &field, T delta) { return __atomic_add_fetch(&field, delta, __ATOMIC_RELAXED); }
 
 } // namespace frame

@@ -1,0 +1,16 @@
+# Bounds and selection, comparators, sources and holds: each block in both
+# pin models from one source.
+add_block(${CMAKE_CURRENT_LIST_DIR}/blend.cpp CLASSIC blend ACCESSOR blendv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/greatest_n.cpp CLASSIC greatest_n ACCESSOR greatest_nv2 MATH)
+add_block(${CMAKE_CURRENT_LIST_DIR}/least_n.cpp CLASSIC least_n ACCESSOR least_nv2 MATH)
+add_block(${CMAKE_CURRENT_LIST_DIR}/hard_bound.cpp CLASSIC hard_bound ACCESSOR hard_boundv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/range_tracker.cpp CLASSIC range_tracker ACCESSOR range_trackerv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/slew_bound.cpp CLASSIC slew_bound ACCESSOR slew_boundv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/band_detect.cpp CLASSIC band_detect ACCESSOR band_detectv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/band_locate_n.cpp CLASSIC band_locate_n ACCESSOR band_locate_nv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/greater_hyst.cpp CLASSIC greater_hyst ACCESSOR greater_hystv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/near.cpp CLASSIC near ACCESSOR nearv2 MATH)
+add_block(${CMAKE_CURRENT_LIST_DIR}/constant.cpp CLASSIC constant ACCESSOR constantv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/dial_float.cpp CLASSIC dial_float ACCESSOR dial_floatv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/freeze_s32.cpp CLASSIC freeze_s32 ACCESSOR freeze_s32v2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/gated_drive_float.cpp CLASSIC gated_drive_float ACCESSOR gated_drive_floatv2)
