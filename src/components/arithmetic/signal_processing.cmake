@@ -1,0 +1,16 @@
+# Statistics, smoothing and calculus, second-order filter, breakpoint map,
+# phase transforms and counters.
+add_block(${CMAKE_CURRENT_LIST_DIR}/running_moments.cpp CLASSIC running_moments ACCESSOR running_momentsv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/speed_ratio_scaler.cpp CLASSIC speed_ratio_scaler ACCESSOR speed_ratio_scalerv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/exp_smoother.cpp CLASSIC exp_smoother ACCESSOR exp_smootherv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/s32_exp_smoother.cpp CLASSIC s32_exp_smoother ACCESSOR s32_exp_smootherv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/time_accumulator.cpp CLASSIC time_accumulator ACCESSOR time_accumulatorv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/rate_of_change.cpp CLASSIC rate_of_change ACCESSOR rate_of_changev2)
+add_module(raw_word_scaler SOURCES ${CMAKE_CURRENT_LIST_DIR}/raw_word_scaler.cpp)
+add_block(${CMAKE_CURRENT_LIST_DIR}/second_order_filter.cpp CLASSIC second_order_filter MATH)
+add_block(${CMAKE_CURRENT_LIST_DIR}/breakpoint_map.cpp CLASSIC piecewise_map ACCESSOR piecewise_mapv2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/phase_to_stationary2.cpp CLASSIC phase_to_stationary2 ACCESSOR phase_to_stationary2v2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/phase_to_stationary3.cpp CLASSIC phase_to_stationary3 ACCESSOR phase_to_stationary3v2)
+add_block(${CMAKE_CURRENT_LIST_DIR}/rotating_to_phase3.cpp CLASSIC rotating_to_phase3 ACCESSOR rotating_to_phase3v2 MATH)
+add_module(counter SOURCES ${CMAKE_CURRENT_LIST_DIR}/counter.cpp)
+add_block(${CMAKE_CURRENT_LIST_DIR}/step_tally.cpp CLASSIC step_tally ACCESSOR step_tallyv2)
