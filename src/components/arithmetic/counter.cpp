@@ -142,11 +142,7 @@ extern "C" int rtapi_app_main(void) {
     channels = static_cast<channel *>(block);
     for (int c = 0; c < num_chan; ++c) {
         channel &ch = *new (&channels[c]) channel{};
-        int level = rtapi_get_msg_level();
-        rtapi_set_msg_level(RTAPI_MSG_WARN);
-        int r = export_channel(ch, c);
-        rtapi_set_msg_level(level);
-        if (r != 0) {
+        if (frame::legacy::at_pin_level([&] { return export_channel(ch, c); }) != 0) {
             rtapi_print_msg(RTAPI_MSG_ERR, "COUNTER: ERROR: counter %d var export failed\n", c);
             halg_exit(1, frame::component_id);
             return -5;

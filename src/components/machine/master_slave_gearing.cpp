@@ -73,11 +73,7 @@ int make_pins(channel &c, const char *name) {
 // Pins are made at message level 2; the previous level is set back whether
 // or not they all could be made.
 int make_channel(channel &c, const char *name) {
-    int level = rtapi_get_msg_level();
-    rtapi_set_msg_level(RTAPI_MSG_WARN);
-    int r = make_pins(c, name);
-    rtapi_set_msg_level(level);
-    if (r != 0) return r;
+    if (int r = frame::legacy::at_pin_level([&] { return make_pins(c, name); })) return r;
     c.master_state = 0;
     c.slave_state = 0;
     frame::store_shared(c.master_increment, 0);
@@ -106,14 +102,8 @@ FRAME_EXPORTS_END()
 FRAME_MODULE_NAME_DEF()
 
 extern "C" int rtapi_app_main(void) {
-    if (num_chan != 0 && names[0]) {
-        rtapi_print_msg(RTAPI_MSG_ERR, "num_chan= and names= are mutually exclusive\n");
-        return -22;
-    }
-    if (num_chan == 0 && !names[0]) num_chan = 1;
-    int count = num_chan;
-    if (count == 0)
-        while (count < max_channels && names[count]) ++count;
+    int count = frame::legacy::channel_count(num_chan, names, max_channels);
+    if (count == -22) return -22;
     if (count < 1 || count > max_channels) {
         rtapi_print_msg(RTAPI_MSG_ERR, "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: %d\n", count);
         return -1;
@@ -128,11 +118,7 @@ extern "C" int rtapi_app_main(void) {
     channel_count = count;
     for (int i = 0; i < count; ++i) {
         char buf[42];
-        const char *name = names[i];
-        if (num_chan != 0) {
-            rtapi_snprintf(buf, sizeof buf, "master-slave-gearing.%d", i);
-            name = buf;
-        }
+        const char *name = frame::legacy::channel_name(buf, "master-slave-gearing", num_chan, names, i);
         if (make_channel(channels[i], name) != 0) {
             rtapi_print_msg(RTAPI_MSG_ERR, "MASTER_SLAVE_GEARING: ERROR: counter %d var export failed\n", i);
             halg_exit(1, frame::component_id);

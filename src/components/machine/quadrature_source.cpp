@@ -130,14 +130,8 @@ int fail(const char *text) {
 }
 
 int app_main() {
-    if (num_chan != 0 && names[0]) {
-        rtapi_print_msg(RTAPI_MSG_ERR, "num_chan= and names= are mutually exclusive\n");
-        return -22;
-    }
-    if (num_chan == 0 && !names[0]) num_chan = 1;
-    int count = num_chan;
-    if (count == 0)
-        while (count < max_channels && names[count]) ++count;
+    int count = frame::legacy::channel_count(num_chan, names, max_channels);
+    if (count == -22) return -22;
     if (count < 1 || count > max_channels) {
         rtapi_print_msg(RTAPI_MSG_ERR, "QUADRATURE_SOURCE: ERROR: invalid number of channels %d\n", count);
         return -1;
@@ -157,17 +151,9 @@ int app_main() {
 
     for (int i = 0; i < count; ++i) {
         char buf[42];
-        const char *name = names[i];
-        if (num_chan != 0) {
-            rtapi_snprintf(buf, sizeof buf, "quadrature-source.%d", i);
-            name = buf;
-        }
+        const char *name = frame::legacy::channel_name(buf, "quadrature-source", num_chan, names, i);
         channel &c = channels[i];
-        const int level = rtapi_get_msg_level();
-        rtapi_set_msg_level(2);
-        const int r = export_channel(c, name);
-        rtapi_set_msg_level(level);
-        if (r != 0) {
+        if (frame::legacy::at_pin_level([&] { return export_channel(c, name); }) != 0) {
             rtapi_print_msg(RTAPI_MSG_ERR, "QUADRATURE_SOURCE: ERROR: 'encoder' %d var export failed\n", i);
             halg_exit(1, frame::component_id);
             return -1;

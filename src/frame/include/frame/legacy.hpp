@@ -55,6 +55,25 @@ int single_instance_main(int (*export_fn)(const char *prefix, int extra));
 int count_names_main(const char *hyphenated, int &count, char **names, const int *personality,
                      int (*export_fn)(const char *prefix, int extra, int personality));
 
+// The hand-written channel modules take their channels from the module
+// parameters num_chan and names, which exclude each other (-22 with a
+// level-1 message); neither makes one channel. Returns the channel count,
+// counting names up to `max_names`, or -22.
+int channel_count(int &num_chan, char *const *names, int max_names);
+
+// Channel i's name: "<prefix>.<i>" when counted by num_chan, else names[i].
+const char *channel_name(char (&buf)[42], const char *prefix, int num_chan, char *const *names, int i);
+
+// Runs make() with the RTAPI message level at 2, the level these modules
+// create pins at, and sets the previous level back whatever make() returns.
+template <class F> int at_pin_level(F make) {
+    int level = rtapi_get_msg_level();
+    rtapi_set_msg_level(RTAPI_MSG_WARN);
+    int r = make();
+    rtapi_set_msg_level(level);
+    return r;
+}
+
 } // namespace frame::legacy
 
 // Entry points and exported names of a single-instance module.
