@@ -62,7 +62,9 @@ TEST_P(generated_frame, instance_pins_and_funct_are_made_in_order) {
     // local_argc, local_argv.
     auto rec = calls_named("halg_inst_create(1, g, ");
     ASSERT_EQ(rec.size(), 1u);
-    if (sizeof(void *) == 4) EXPECT_TRUE(rec[0].ends_with(", 20)")) << rec[0];
+    if (sizeof(void *) == 4) {
+        EXPECT_TRUE(rec[0].ends_with(", 20)")) << rec[0];
+    }
 }
 
 TEST_P(generated_frame, instance_record_failure_returns_minus_one_and_logs_nothing) {
