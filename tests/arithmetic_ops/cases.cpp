@@ -7,13 +7,6 @@
 
 namespace arithmetic_tests {
 
-std::string block_table::block() const {
-    std::string m = GetParam();
-    return m.ends_with("v2") ? m.substr(0, m.size() - 2) : m;
-}
-
-bool block_table::accessor() const { return GetParam().ends_with("v2"); }
-
 ::testing::AssertionResult block_table::matches(const std::string &pin, const std::string &expected) {
     if (expected != any_nan) return holds(pin, expected);
     if (!standin::pin_exists(pin)) return ::testing::AssertionFailure() << "no pin " << pin;

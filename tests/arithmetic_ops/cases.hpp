@@ -19,11 +19,7 @@ using testing_support::pin_value;
 inline const std::string any_nan = "any-nan";
 
 // A double as the exact text the host prints ("%.17g").
-inline std::string f(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
+inline std::string f(double v) { return testing_support::num(v); }
 
 struct by_build {
     std::string pin;
@@ -46,12 +42,8 @@ struct block_case {
 
 // Fixture parameterised by module name: runs the cases of the module's block
 // on a fresh instance each.
-class block_table : public testing_support::platform_test,
-                    public ::testing::WithParamInterface<std::string> {
+class block_table : public testing_support::table_test {
   protected:
-    // The block a module builds: "adder2v2" -> "adder2".
-    std::string block() const;
-    bool accessor() const;
     // Runs every case of block() in `cases`; returns how many ran.
     int run_cases(const std::vector<block_case> &cases);
     // Like holds(), and `any_nan` accepts a NaN of either sign.

@@ -5,14 +5,8 @@ using namespace testing_support;
 
 namespace {
 
-struct gate_case {
-    std::string block;          // classic module name
-    std::vector<std::string> params;
-    std::vector<step> steps;
-};
-
-const std::vector<gate_case> &gate_cases() {
-    static const std::vector<gate_case> c = {
+const std::vector<block_case> &gate_cases() {
+    static const std::vector<block_case> c = {
         {"all_high2", {}, {
             {{{"in0", "0"}, {"in1", "0"}}, {{"out", "0"}}},
             {{{"in0", "1"}, {"in1", "0"}}, {{"out", "0"}}},
@@ -83,38 +77,12 @@ const std::vector<gate_case> &gate_cases() {
     return c;
 }
 
-class bit_gates : public platform_test, public ::testing::WithParamInterface<std::string> {};
+class bit_gates : public table_test {};
 
-// Every gate and every build that exists for it. all_high_n has only the
-// accessor build.
-std::vector<std::string> gate_modules() {
-    std::vector<std::string> out;
-    for (auto &c : gate_cases()) {
-        for (auto &m : both_builds(c.block)) {
-            if (m == "all_high_n") continue;
-            bool seen = false;
-            for (auto &o : out) seen |= o == m;
-            if (!seen) out.push_back(m);
-        }
-    }
-    return out;
-}
+TEST_P(bit_gates, table_of_cases) { run_cases(gate_cases()); }
 
-TEST_P(bit_gates, table_of_cases) {
-    std::string module = GetParam();
-    std::string block = module.ends_with("v2") ? module.substr(0, module.size() - 2) : module;
-    int n = 0;
-    for (auto &c : gate_cases()) {
-        if (c.block != block) continue;
-        std::string name = "g" + std::to_string(n++);
-        instance(module, name, c.params);
-        SCOPED_TRACE(module + " " + name);
-        run_steps(c.steps, name + ".");
-    }
-    EXPECT_GT(n, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(all, bit_gates, ::testing::ValuesIn(gate_modules()));
+// all_high_n has only the accessor build.
+INSTANTIATE_TEST_SUITE_P(all, bit_gates, ::testing::ValuesIn(modules_of(gate_cases(), {"all_high_n"})));
 
 class two_builds : public platform_test, public ::testing::WithParamInterface<std::string> {};
 

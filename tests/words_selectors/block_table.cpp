@@ -21,34 +21,6 @@ std::vector<pin_row> join(std::initializer_list<std::vector<pin_row>> parts) {
     return out;
 }
 
-std::string block_of(const std::string &module) {
-    return module.ends_with("v2") ? module.substr(0, module.size() - 2) : module;
-}
-
-std::vector<std::string> modules_of(const std::vector<block_case> &cases) {
-    std::vector<std::string> out;
-    for (auto &c : cases)
-        for (auto &m : testing_support::both_builds(c.block)) {
-            bool seen = false;
-            for (auto &o : out) seen |= o == m;
-            if (!seen) out.push_back(m);
-        }
-    return out;
-}
-
-void table_test::run_cases(const std::vector<block_case> &cases) {
-    std::string module = GetParam();
-    int n = 0;
-    for (auto &c : cases) {
-        if (c.block != block_of(module)) continue;
-        std::string name = "w" + std::to_string(n++);
-        instance(module, name, c.params);
-        SCOPED_TRACE(module + " " + name);
-        run_steps(c.steps, name + ".");
-    }
-    EXPECT_GT(n, 0);
-}
-
 namespace {
 
 // A pin-creating call: "hal_pin_<type>_newf(<dir>, <owner>, <name>)" or the

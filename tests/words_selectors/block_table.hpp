@@ -9,14 +9,10 @@
 
 namespace words_selectors {
 
+using testing_support::block_case;
+using testing_support::block_of;
+using testing_support::modules_of;
 using testing_support::step;
-
-// One instance of a block (with its instance parameters) and the calls to run.
-struct block_case {
-    std::string block; // classic module name
-    std::vector<std::string> params;
-    std::vector<step> steps;
-};
 
 // One published pin, in creation order, with the value it holds right
 // after the instance is made.
@@ -40,16 +36,8 @@ std::vector<pin_row> pin_array(const std::string &prefix, int width, int n, cons
                                 const std::string &initial = "0", const std::string &suffix = "");
 std::vector<pin_row> join(std::initializer_list<std::vector<pin_row>> parts);
 
-// The block name of a module: "picker2v2" -> "picker2".
-std::string block_of(const std::string &module);
-// Every module of the listed blocks, both builds.
-std::vector<std::string> modules_of(const std::vector<block_case> &cases);
-
-class table_test : public testing_support::platform_test,
-                   public ::testing::WithParamInterface<std::string> {
+class table_test : public testing_support::table_test {
   protected:
-    // Runs every case of the parameter's block, each in its own instance.
-    void run_cases(const std::vector<block_case> &cases);
     // Checks the pins and funct of every interface case of the block.
     void check_interfaces(const std::vector<interface_case> &cases);
 };

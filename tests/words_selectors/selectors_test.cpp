@@ -255,7 +255,7 @@ const std::vector<interface_case> &selector_interfaces() {
     return c;
 }
 
-class selectors : public table_test {};
+class selectors : public words_selectors::table_test {};
 
 TEST_P(selectors, table_of_cases) { run_cases(selector_cases()); }
 

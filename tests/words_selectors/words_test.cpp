@@ -103,7 +103,7 @@ const std::vector<interface_case> &word_interfaces() {
     return c;
 }
 
-class words : public table_test {};
+class words : public words_selectors::table_test {};
 
 TEST_P(words, table_of_cases) { run_cases(word_cases()); }
 
