@@ -32,6 +32,16 @@ template <class T, int D> struct shared_pin : frame::classic::pin<T, D> {
     }
 };
 
+// The end of the coupled-joint blocks' write funct: every joint is
+// commanded to the axis command less its own offset, and the offset shown.
+template <class Record> void command_joints(Record &ip, int joints, double cmd) {
+    for (int i = 0; i < joints; ++i) {
+        const double off = frame::load_shared(ip.joint_offset[i]);
+        ip.joint_pos_cmd[i].set(cmd - off);
+        ip.joint_offset_out[i].set(off);
+    }
+}
+
 } // namespace machine
 
 using shared_bit_in = machine::shared_pin<hal_bit_t, HAL_IN>;

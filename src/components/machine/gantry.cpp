@@ -79,11 +79,7 @@ void write(gantry &ip, long) {
         for (int i = 0; i < n; ++i)
             if (ip.joint_home[i].get()) store_shared(ip.joint_offset[i], load_shared(ip.joint_offset[i]) + delta);
     }
-    for (int i = 0; i < n; ++i) {
-        const double off = load_shared(ip.joint_offset[i]);
-        ip.joint_pos_cmd[i].set(cmd - off);
-        ip.joint_offset_out[i].set(off);
-    }
+    machine::command_joints(ip, n, cmd);
 }
 
 constexpr auto block = frame::block<gantry>(
