@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "failure_injection.hpp"
 #include "frame/platform_api.h"
 #include "segment_name.hpp"
 #include "standin/hal_segment.hpp"
@@ -184,6 +185,10 @@ int hal_xinit(int type, int userarg1, int userarg2, hal_constructor_t ctor, hal_
     (void)userarg2;
     (void)ctor;
     (void)dtor;
+    if (int code = 0; injected_failure("hal_xinit", code)) {
+        hal_set_errno(code);
+        return code;
+    }
     size_t len = name ? strnlen(name, hal_name_size) : 0;
     if (len == 0 || len >= static_cast<size_t>(hal_name_size) || type < TYPE_RT || type > TYPE_REMOTE) {
         hal_set_errno(-EINVAL);
@@ -254,6 +259,10 @@ int halg_exit(int use_mutex, int comp_id) {
 
 void *halg_malloc(int use_mutex, size_t size) {
     (void)use_mutex;
+    if (int code = 0; injected_failure("halg_malloc", code)) {
+        hal_set_errno(code);
+        return nullptr;
+    }
     hal_segment_header *h = hal_segment();
     if (!h) return nullptr;
     hal_lock(h);
