@@ -157,7 +157,7 @@ const std::vector<command_case> command_cases = {
     // Only the second character of the option is looked at: "xr" is a read,
     // "r" (whose second character is its end) is no option at all.
     {{"xr", "4"}, std::string(dec) + "Read: Address   0x00000004\t4\n \tvalue = 0xC0DE0004\t3235774468 \n", "", 0, {}},
-    {{"r", "4"}, dec, "Wrong option: r\n" + use, 0, {}},
+    {{"r", "4"}, std::string(dec) + "Wrong option: r\n" + use, "", 0, {}},
     {{"-read", "4"}, std::string(dec) + "Read: Address   0x00000004\t4\n \tvalue = 0xC0DE0004\t3235774468 \n", "", 0,
      {}},
     // A capital X is not a hexadecimal prefix: decimal parsing stops at it.
@@ -171,14 +171,14 @@ const std::vector<command_case> command_cases = {
     {{"-w", "0", "12ab"}, std::string(dec) + "Write: Wrote:  0x0000000C\t 12\tto Address --> 0x00000000\t0 \n", "", 0,
      {{0, 12}}},
     // Handled mistakes: status 0, nothing written.
-    {{"-w", "0x10"}, hex, "Value missing" + use, 0, {}},
-    {{"-w", "8", "1", "2"}, dec, "Value missing" + use, 0, {}},
-    {{"-x", "4"}, dec, "Wrong option: -x\n" + use, 0, {}},
-    {{"-h", "4"}, dec, "Wrong option: -h\n" + use, 0, {}},
-    {{"", "4"}, dec, "Wrong option: \n" + use, 0, {}},
-    {{"-q"}, "", "Wrong option -q\n" + use, 0, {}},
-    {{"-r"}, "", "Wrong option -r\n" + use, 0, {}},
-    {{""}, "", "Wrong option \n" + use, 0, {}},
+    {{"-w", "0x10"}, std::string(hex) + "Value missing" + use, "", 0, {}},
+    {{"-w", "8", "1", "2"}, std::string(dec) + "Value missing" + use, "", 0, {}},
+    {{"-x", "4"}, std::string(dec) + "Wrong option: -x\n" + use, "", 0, {}},
+    {{"-h", "4"}, std::string(dec) + "Wrong option: -h\n" + use, "", 0, {}},
+    {{"", "4"}, std::string(dec) + "Wrong option: \n" + use, "", 0, {}},
+    {{"-q"}, "Wrong option -q\n" + use, "", 0, {}},
+    {{"-r"}, "Wrong option -r\n" + use, "", 0, {}},
+    {{""}, "Wrong option \n" + use, "", 0, {}},
     // Refused before the window is touched.
     {{"-r", "65536"}, dec,
      "    ERROR: address 0x00010000 lies outside the register window (0x00000000 to 0x0000FFFC)\n", 2, {}},

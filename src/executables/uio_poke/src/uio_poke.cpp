@@ -26,8 +26,9 @@ constexpr char use_help[] = "use: uio_poke -h to show valid options and argunemt
 // "0x" with a lower-case x selects hexadecimal.
 bool is_hex(const char *text) { return text[0] == '0' && text[1] == 'x'; }
 
-// Results go to `out`, complaints to `err`; `out` is flushed first so that
-// the two keep their order when they share a terminal or a file.
+// Results go to `out`, and so do the answers to a mistyped command line,
+// which is handled (status 0); failures go to `err`, after `out` is flushed
+// so that the two keep their order when they share a terminal or a file.
 void complain(FILE *out, FILE *err, const char *format, ...) __attribute__((format(printf, 3, 4)));
 void complain(FILE *out, FILE *err, const char *format, ...) {
     fflush(out);
@@ -125,15 +126,15 @@ int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, F
             *word = value;
             fprintf(out, "Wrote:  0x%08X\t %u\tto Address --> 0x%08X\t%u \n", value, value, address, address);
         } else if (option == 'w') {
-            complain(out, err, "Value missing %s\n", use_help);
+            fprintf(out, "Value missing %s\n", use_help);
         } else {
-            complain(out, err, "Wrong option: %s\n %s\n", argv[1], use_help);
+            fprintf(out, "Wrong option: %s\n %s\n", argv[1], use_help);
         }
     } else if (argc == 2) {
         if (option_letter(argv[1]) == 'h')
             print_help(out);
         else
-            complain(out, err, "Wrong option %s\n %s\n", argv[1], use_help);
+            fprintf(out, "Wrong option %s\n %s\n", argv[1], use_help);
     }
     fflush(out);
     return exit_ok;
