@@ -108,20 +108,20 @@ int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, F
                      address, window_bytes - 4);
             return exit_refused;
         }
-        const bool write = option == 'w' && argc == 4;
+        const bool writing = option == 'w' && argc == 4;
         uint32_t value = 0;
-        if (write && !parse_number(argv[3], value)) {
+        if (writing && !parse_number(argv[3], value)) {
             complain(out, err, "    ERROR: value %s does not fit in 32 bits\n", argv[3]);
             return exit_refused;
         }
 
         // The word is read whatever the option, before the option is looked at.
         volatile uint32_t *word = window + address / 4;
-        const uint32_t read = *word;
+        const uint32_t current = *word;
         if (option == 'r') {
             fputs("Read: ", out);
-            fprintf(out, "Address   0x%08X\t%u\n \tvalue = 0x%08X\t%u \n", address, address, read, read);
-        } else if (write) {
+            fprintf(out, "Address   0x%08X\t%u\n \tvalue = 0x%08X\t%u \n", address, address, current, current);
+        } else if (writing) {
             fputs("Write: ", out);
             *word = value;
             fprintf(out, "Wrote:  0x%08X\t %u\tto Address --> 0x%08X\t%u \n", value, value, address, address);
