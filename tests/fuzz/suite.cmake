@@ -51,3 +51,25 @@ if(BUILD_FUZZERS AND NOT CMAKE_CROSSCOMPILING)
     set_tests_properties(fuzz_elf_tags PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout})
   endif()
 endif()
+
+# A libFuzzer target for the sampler FIFO reader's header and record handling
+# (test "fuzz_fifo_header", label "fuzz"), built the same way.
+if(BUILD_FUZZERS AND NOT CMAKE_CROSSCOMPILING AND FUZZ_CLANG)
+  set(fifo_fuzzer ${fuzz_dir}/fifo_header_fuzzer)
+  set(fifo_harness ${CMAKE_CURRENT_LIST_DIR}/fifo_header_fuzzer.cpp)
+  set(fifo_reader_dir ${PROJECT_SOURCE_DIR}/src/executables/fifo_tap/src)
+  add_custom_command(OUTPUT ${fifo_fuzzer}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_dir}/fifo_corpus
+    COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off -fno-exceptions -fno-rtti
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I${fifo_reader_dir}
+            -o ${fifo_fuzzer} ${fifo_harness} ${fifo_reader_dir}/fifo_reader.cpp
+    DEPENDS ${fifo_harness} ${fifo_reader_dir}/fifo_reader.cpp ${fifo_reader_dir}/fifo_reader.hpp
+            ${fifo_reader_dir}/sample_fifo.h
+    COMMENT "Building the FIFO header fuzzer with clang"
+    VERBATIM)
+  add_custom_target(fifo_header_fuzzer ALL DEPENDS ${fifo_fuzzer})
+  add_test(NAME fuzz_fifo_header
+    COMMAND ${fifo_fuzzer} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+            -artifact_prefix=${fuzz_dir}/artifacts/ -print_final_stats=1 ${fuzz_dir}/fifo_corpus)
+  set_tests_properties(fuzz_fifo_header PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout})
+endif()
