@@ -7,10 +7,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,14 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "nonzero_hold.hpp"
 #include "standin/hal_segment.hpp"
 
@@ -236,90 +232,6 @@ TEST_F(hold_in_process, a_failed_start_leaves_nothing_registered) {
 
 // ---- as a process ------------------------------------------------------------------
 
-// Launcher words of the emulator (empty natively), separated by '|'.
-std::vector<std::string> launcher() {
-    std::vector<std::string> words;
-    std::string l = CHILD_LAUNCHER;
-    for (size_t at = 0; !l.empty();) {
-        size_t bar = l.find('|', at);
-        words.push_back(l.substr(at, bar - at));
-        if (bar == std::string::npos) break;
-        at = bar + 1;
-    }
-    return words;
-}
-
-// The program running in the background, its output going to files.
-class running_program {
-  public:
-    explicit running_program(const std::vector<std::string> &args) {
-        std::vector<std::string> argv = launcher();
-        argv.push_back(NONZERO_HOLD);
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char *> a;
-        for (auto &s : argv) a.push_back(s.data());
-        a.push_back(nullptr);
-        int out = mkstemp(out_path), err = mkstemp(err_path);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out, 1);
-        posix_spawn_file_actions_adddup2(&fa, err, 2);
-        if (posix_spawnp(&pid_, a[0], &fa, nullptr, a.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-        close(out);
-        close(err);
-    }
-    ~running_program() {
-        if (pid_ > 0) stop(SIGKILL);
-        unlink(out_path);
-        unlink(err_path);
-    }
-    bool started() const { return pid_ > 0; }
-    bool running() {
-        if (pid_ <= 0) return false;
-        int st;
-        pid_t r = waitpid(pid_, &st, WNOHANG);
-        if (r == pid_) {
-            pid_ = -1;
-            status_ = st;
-        }
-        return pid_ > 0;
-    }
-    // Sends the signal and collects the wait status.
-    int stop(int sig) {
-        if (pid_ > 0) {
-            kill(pid_, sig);
-            waitpid(pid_, &status_, 0);
-            pid_ = -1;
-        }
-        return status_;
-    }
-    std::string out() const { return slurp(out_path); }
-    std::string err() const { return slurp(err_path); }
-
-  private:
-    static std::string slurp(const char *p) {
-        std::ifstream f(p);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    pid_t pid_ = -1;
-    int status_ = -1;
-    char out_path[40] = "/tmp/nonzero_hold_out_XXXXXX";
-    char err_path[40] = "/tmp/nonzero_hold_err_XXXXXX";
-};
-
-// Polls `ready` every 10 ms for up to a generous bound (the emulator is slow).
-template <class F> bool eventually(F ready) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class hold_process : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { setenv("RTAPI_INSTANCE", std::to_string(instance()).c_str(), 1); }
@@ -343,12 +255,11 @@ class hold_process : public ::testing::Test {
 };
 
 TEST_F(hold_process, holds_the_last_non_zero_value_until_killed) {
-    running_program program({"ignored", "-h"});
-    ASSERT_TRUE(program.started());
+    testing_support::process program({NONZERO_HOLD, "ignored", "-h"});
+    ASSERT_GT(program.id(), 0);
     const std::string report = "Component \"nonzero_holdv2\" registered and ready\ncomp_ID = 1\n\n";
-    ASSERT_TRUE(eventually([&] { return program.out() == report || !program.running(); }));
+    ASSERT_TRUE(program.wait_for_output(report)) << program.err();
     ASSERT_EQ(program.out(), report);
-    ASSERT_TRUE(program.running()) << program.err();
 
     segment_view v = attach();
     ASSERT_NE(v.h, nullptr);
@@ -360,7 +271,7 @@ TEST_F(hold_process, holds_the_last_non_zero_value_until_killed) {
     EXPECT_EQ(v.get("nonzero_holdv2.out"), 0.0);
 
     v.set("nonzero_holdv2.value", 3.5);
-    EXPECT_TRUE(eventually([&] { return v.get("nonzero_holdv2.out") == 3.5; }));
+    EXPECT_TRUE(program.wait_until([&] { return v.get("nonzero_holdv2.out") == 3.5; }));
 
     // Zero of either sign leaves out alone; let several passes go by.
     v.set("nonzero_holdv2.value", 0.0);
@@ -370,17 +281,13 @@ TEST_F(hold_process, holds_the_last_non_zero_value_until_killed) {
     EXPECT_EQ(hex_bits(v.get("nonzero_holdv2.out")), hex_bits(3.5));
 
     v.set("nonzero_holdv2.value", std::numeric_limits<double>::quiet_NaN());
-    EXPECT_TRUE(eventually([&] { return std::isnan(v.get("nonzero_holdv2.out")); }));
+    EXPECT_TRUE(program.wait_until([&] { return std::isnan(v.get("nonzero_holdv2.out")); }));
     v.set("nonzero_holdv2.value", -7.0);
-    EXPECT_TRUE(eventually([&] { return v.get("nonzero_holdv2.out") == -7.0; }));
+    EXPECT_TRUE(program.wait_until([&] { return v.get("nonzero_holdv2.out") == -7.0; }));
 
     // No handler: the signal ends it, and the component stays registered.
-    ASSERT_TRUE(program.running());
-    int st = program.stop(SIGTERM);
-    EXPECT_TRUE(WIFSIGNALED(st));
-    if (WIFSIGNALED(st)) {
-        EXPECT_EQ(WTERMSIG(st), SIGTERM);
-    }
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.end_signal(), SIGTERM);
     EXPECT_NE(v.component("nonzero_holdv2"), nullptr);
     EXPECT_EQ(program.err(), "");
 }
@@ -388,10 +295,10 @@ TEST_F(hold_process, holds_the_last_non_zero_value_until_killed) {
 TEST_F(hold_process, a_failed_start_exits_with_a_message_and_leaves_nothing) {
     for (const auto &f : start_failures) {
         SCOPED_TRACE(f.inject);
-        auto r = testing_support::run_child({NONZERO_HOLD}, {std::string("STANDIN_HAL_FAIL=") + f.inject});
-        EXPECT_EQ(r.status, f.status);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, f.err);
+        testing_support::process program({NONZERO_HOLD}, {std::string("STANDIN_HAL_FAIL=") + f.inject});
+        EXPECT_EQ(program.wait(), f.status);
+        EXPECT_EQ(program.out(), "");
+        EXPECT_EQ(program.err(), f.err);
         // The component was the segment's only one: with it gone, so is the segment.
         EXPECT_FALSE(segment_exists());
         shm_unlink(hal_object_name().c_str());

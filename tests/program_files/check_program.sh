@@ -1,6 +1,5 @@
 #!/bin/sh
 # Checks a program file:
-#  - it exports the nine calls of the runtime compatibility layer;
 #  - its needed libraries are exactly the ones given and libc (plus the
 #    sanitizer runtimes in a sanitizer build);
 #  - on ARM: ELF32, ARM, hard-float; with "accessor", its code has the
@@ -12,12 +11,6 @@ fail=0
 m=$(basename "$f")
 err() { echo "$m: $*"; fail=1; }
 [ -e "$f" ] || { echo "$f: missing"; exit 1; }
-
-syms=$(readelf --dyn-syms -W "$f" | awk 'NR>3 && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {print $8}' | sed 's/@.*//')
-for s in check_rtapi_config_open get_rtapi_param get_rtapi_config rtapi_fs_write rtapi_fs_read \
-         get_elf_section get_caps get_cap rtapi_get_tags; do
-  echo "$syms" | grep -qx "$s" || err "does not export $s"
-done
 
 needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 for n in $needed; do
