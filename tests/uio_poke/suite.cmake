@@ -32,7 +32,7 @@ if(BUILD_FUZZERS AND FUZZ_CLANG AND NOT CMAKE_CROSSCOMPILING)
   set(uio_source ${PROJECT_SOURCE_DIR}/src/executables/uio_poke/src/uio_poke.cpp)
   add_custom_command(OUTPUT ${uio_fuzzer}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${uio_fuzz_dir}
-    COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off
+    COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off -fno-exceptions -fno-rtti
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
             -I${PROJECT_SOURCE_DIR}/src/executables/uio_poke/src -I${PROJECT_SOURCE_DIR}/src/frame/include
             -o ${uio_fuzzer} ${uio_harness} ${uio_source}
