@@ -27,8 +27,13 @@ class scope : public platform_test {
     std::vector<uint8_t *> cells;
 
     void TearDown() override {
-        if (segment > 0) rtapi_shmem_delete(segment, 1);
+        detach();
         platform_test::TearDown();
+    }
+    // Drops the front end's attachment.
+    void detach() {
+        if (segment > 0) rtapi_shmem_delete(segment, 1);
+        segment = 0;
     }
 
     // Loads the module and attaches its segment as the front end does.
@@ -157,8 +162,7 @@ TEST_F(scope, unload_takes_the_funct_off_the_named_thread) {
         ASSERT_EQ(standin::new_thread("t", 1000000), "");
         load(10);
         memcpy(block->thread_name, c.thread_name.data(), std::min<size_t>(c.thread_name.size(), 44));
-        rtapi_shmem_delete(segment, 1);
-        segment = 0;
+        detach();
         standin::clear_log();
         ASSERT_EQ(standin::unload("waveform_sampler"), "");
         std::vector<std::string> seen;
@@ -308,9 +312,9 @@ TEST_F(scope, trigger_by_channel_type_and_edge) {
         {"unknown type", {9, 8}, 0, 1, {0, 1, 2, 3}, -1},
     };
     for (const auto &c : cases) {
+        detach();
         standin::reset();
         ASSERT_EQ(standin::new_thread("t", 1000000), "");
-        segment = 0;
         load(64);
         channels({c.ch});
         configure(1, 8, 1, 1);
@@ -324,7 +328,7 @@ TEST_F(scope, trigger_by_channel_type_and_edge) {
             if (fired < 0 && state() == WAVEFORM_POSTTRIGGER) fired = static_cast<int>(i);
         }
         EXPECT_EQ(fired, c.fires_at) << c.what;
-        rtapi_shmem_delete(segment, 1);
+        detach();
     }
 }
 
@@ -415,9 +419,9 @@ TEST_F(scope, starts_that_do_not_fit_the_ring_are_refused) {
              {"trigger channel -1", 1, 1, 1, -1, false},
              {"record filling the ring exactly", 2, 2, 5, 16, true},
              {"one sample of the whole ring", 10, 10, 1, 1, true}}) {
+        detach();
         standin::reset();
         ASSERT_EQ(standin::new_thread("t", 1000000), "");
-        segment = 0;
         load(10);
         channels(std::vector<channel>(size_t(c.channels), channel{HAL_S32, 4}));
         configure(c.slots, c.record, 0, c.trigger_channel);
@@ -428,7 +432,7 @@ TEST_F(scope, starts_that_do_not_fit_the_ring_are_refused) {
             EXPECT_EQ(block->sample_count, 0) << c.what;
             for (int i = 0; i < 10; ++i) EXPECT_TRUE(slot_untouched(i)) << c.what << " slot " << i;
         }
-        rtapi_shmem_delete(segment, 1);
+        detach();
     }
 }
 
