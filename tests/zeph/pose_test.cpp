@@ -32,7 +32,7 @@ std::vector<uint64_t> bits(const Placement &p) {
     return r;
 }
 
-std::vector<uint64_t> bits(std::initializer_list<double> q) {
+std::vector<uint64_t> values(const std::vector<double> &q) {
     std::vector<uint64_t> r;
     for (double v : q) r.push_back(std::bit_cast<uint64_t>(v));
     return r;
@@ -61,12 +61,12 @@ TEST(nine_axis_point, constructors) {
         std::vector<uint64_t> expect;
     };
     const std::vector<row> rows = {
-        {"no arguments", NINE_AXIS_POINT(), bits({0, 0, 0, 0, 0, 0, 0, 0, 0})},
-        {"nine doubles", NINE_AXIS_POINT(1, -2, 3, -0.0, 5, 6, 7, 8, nan_), bits({1, -2, 3, -0.0, 5, 6, 7, 8, nan_})},
-        {"pose record", NINE_AXIS_POINT(pose1), bits({10, 20, 30, 40, 50, 60, 70, 80, 90})},
-        {"one vector", NINE_AXIS_POINT(PM_CARTESIAN(1, 2, 3)), bits({1, 2, 3, 0, 0, 0, 0, 0, 0})},
+        {"no arguments", NINE_AXIS_POINT(), values({0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"nine doubles", NINE_AXIS_POINT(1, -2, 3, -0.0, 5, 6, 7, 8, nan_), values({1, -2, 3, -0.0, 5, 6, 7, 8, nan_})},
+        {"pose record", NINE_AXIS_POINT(pose1), values({10, 20, 30, 40, 50, 60, 70, 80, 90})},
+        {"one vector", NINE_AXIS_POINT(PM_CARTESIAN(1, 2, 3)), values({1, 2, 3, 0, 0, 0, 0, 0, 0})},
         {"two vectors", NINE_AXIS_POINT(PM_CARTESIAN(1, 2, 3), PM_CARTESIAN(4, 5, 6)),
-         bits({1, 2, 3, 4, 5, 6, 0, 0, 0})},
+         values({1, 2, 3, 4, 5, 6, 0, 0, 0})},
     };
     for (const auto &r : rows) EXPECT_EQ(bits(r.p), r.expect) << r.what;
 }
@@ -100,18 +100,18 @@ TEST(nine_axis_point, equality_is_ieee_equality_of_all_nine) {
 
 TEST(nine_axis_point, addition_and_subtraction) {
     const NINE_AXIS_POINT q(0.25, -1, 1e10, 3, -4, 0.5, 100, -7, 2);
-    EXPECT_EQ(bits(p1 + q), bits({1.25, 1, 1e10 + 3, 7, 1, 6.5, 107, 1, 11}));
-    EXPECT_EQ(bits(p1 - q), bits({0.75, 3, 3 - 1e10, 1, 9, 5.5, -93, 15, 7}));
+    EXPECT_EQ(bits(p1 + q), values({1.25, 1, 1e10 + 3, 7, 1, 6.5, 107, 1, 11}));
+    EXPECT_EQ(bits(p1 - q), values({0.75, 3, 3 - 1e10, 1, 9, 5.5, -93, 15, 7}));
     EXPECT_TRUE(p1 + q - q == p1);
-    EXPECT_EQ(bits(p1), bits({1, 2, 3, 4, 5, 6, 7, 8, 9})) << "the operands stay as they were";
+    EXPECT_EQ(bits(p1), values({1, 2, 3, 4, 5, 6, 7, 8, 9})) << "the operands stay as they were";
 
     // With a pose record: tran.x goes to x, .. w to w.
-    EXPECT_EQ(bits(p1 + pose1), bits({11, 22, 33, 44, 55, 66, 77, 88, 99}));
-    EXPECT_EQ(bits(p1 - pose1), bits({-9, -18, -27, -36, -45, -54, -63, -72, -81}));
+    EXPECT_EQ(bits(p1 + pose1), values({11, 22, 33, 44, 55, 66, 77, 88, 99}));
+    EXPECT_EQ(bits(p1 - pose1), values({-9, -18, -27, -36, -45, -54, -63, -72, -81}));
 
     NINE_AXIS_POINT r = p1;
     EXPECT_EQ(&(r += pose1), &r);
-    EXPECT_EQ(bits(r), bits({11, 22, 33, 44, 55, 66, 77, 88, 99}));
+    EXPECT_EQ(bits(r), values({11, 22, 33, 44, 55, 66, 77, 88, 99}));
     EXPECT_EQ(&(r -= pose1), &r);
     EXPECT_EQ(bits(r), bits(p1));
     EXPECT_EQ(&(r += q), &r);
@@ -121,14 +121,14 @@ TEST(nine_axis_point, addition_and_subtraction) {
 
 TEST(nine_axis_point, magnitudes) {
     const NINE_AXIS_POINT p(-1, 2, -3, 0, -0.0, 5, -6, 7, -8);
-    EXPECT_EQ(bits(p.magnitude_float()), bits({1, 2, 3, 0, 0, 5, 6, 7, 8})) << "every zero positive";
+    EXPECT_EQ(bits(p.magnitude_float()), values({1, 2, 3, 0, 0, 5, 6, 7, 8})) << "every zero positive";
     // The sign bit is cleared on NaN and infinity too.
     const NINE_AXIS_POINT special(-nan_, -inf_, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(bits(special.magnitude_float())[0], std::bit_cast<uint64_t>(-nan_) & ~(1ull << 63));
     EXPECT_EQ(special.magnitude_float().y, inf_);
 
     const NINE_AXIS_POINT q(4, 2, 5, 4, 5, 6, 7, 8, 19);
-    EXPECT_EQ(bits(p1.magnitude_floatdiff(q)), bits({3, 0, 2, 0, 0, 0, 0, 0, 10}));
+    EXPECT_EQ(bits(p1.magnitude_floatdiff(q)), values({3, 0, 2, 0, 0, 0, 0, 0, 10}));
 }
 
 TEST(nine_axis_point, max_is_the_largest_signed_coordinate) {
@@ -185,7 +185,7 @@ TEST(nine_axis_point, conversions) {
     }
     NINE_AXIS_POINT p = p1;
     p.set_xyz(PM_CARTESIAN(-1, -2, -3));
-    EXPECT_EQ(bits(p), bits({-1, -2, -3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(bits(p), values({-1, -2, -3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(nine_axis_point, print) {
@@ -208,25 +208,25 @@ TEST(nine_axis_point, print) {
 TEST(placement, zero) {
     Placement p = pose(nan_, 1, 2, 3, 4, 5, 6, 7, -0.0);
     placementZero(&p);
-    EXPECT_EQ(bits(p), bits({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bits(p), values({0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(placement, add_and_subtract) {
     const Placement q = pose(1, 2, 3, 4, 5, 6, 7, 8, 9);
     Placement out = pose(nan_, nan_, nan_, nan_, nan_, nan_, nan_, nan_, nan_);
     EXPECT_EQ(placementAdd(&pose1, &q, &out), 0);
-    EXPECT_EQ(bits(out), bits({11, 22, 33, 44, 55, 66, 77, 88, 99}));
+    EXPECT_EQ(bits(out), values({11, 22, 33, 44, 55, 66, 77, 88, 99}));
     EXPECT_EQ(placementSub(&pose1, &q, &out), 0);
-    EXPECT_EQ(bits(out), bits({9, 18, 27, 36, 45, 54, 63, 72, 81}));
+    EXPECT_EQ(bits(out), values({9, 18, 27, 36, 45, 54, 63, 72, 81}));
 
     // The result may be the first operand; an operand added to itself doubles.
     Placement p = pose1;
     EXPECT_EQ(placementSelfAdd(&p, &p), 0);
-    EXPECT_EQ(bits(p), bits({20, 40, 60, 80, 100, 120, 140, 160, 180}));
+    EXPECT_EQ(bits(p), values({20, 40, 60, 80, 100, 120, 140, 160, 180}));
     EXPECT_EQ(placementSelfSub(&p, &pose1), 0);
     EXPECT_EQ(bits(p), bits(pose1));
     EXPECT_EQ(placementSelfSub(&p, &p), 0);
-    EXPECT_EQ(bits(p), bits({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bits(p), values({0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     // Arithmetic follows IEEE rules and nothing reports it.
     Placement big = pose(inf_, 0, 0, 0, 0, 0, 0, 0, 1);
@@ -243,7 +243,7 @@ TEST(placement, split_and_join) {
     placementZero(&back);
     EXPECT_EQ(pmCartesianToPlacement(&xyz, &abc, &uvw, &back), 0);
     EXPECT_EQ(bits(back), bits(pose1));
-    EXPECT_EQ(bits({xyz.x, xyz.y, xyz.z, abc.x, abc.y, abc.z, uvw.x, uvw.y, uvw.z}), bits(pose1));
+    EXPECT_EQ(values({xyz.x, xyz.y, xyz.z, abc.x, abc.y, abc.z, uvw.x, uvw.y, uvw.z}), bits(pose1));
 
     // Each Set changes its own three coordinates and no other; each Get reads them.
     const PmCartesian v = {-1, -0.0, nan_};
@@ -253,9 +253,9 @@ TEST(placement, split_and_join) {
         std::vector<uint64_t> after_set;
     };
     const std::vector<row> rows = {
-        {placementSetXYZ, placementGetXYZ, bits({-1, -0.0, nan_, 40, 50, 60, 70, 80, 90})},
-        {placementSetABC, placementGetABC, bits({10, 20, 30, -1, -0.0, nan_, 70, 80, 90})},
-        {placementSetUVW, placementGetUVW, bits({10, 20, 30, 40, 50, 60, -1, -0.0, nan_})},
+        {placementSetXYZ, placementGetXYZ, values({-1, -0.0, nan_, 40, 50, 60, 70, 80, 90})},
+        {placementSetABC, placementGetABC, values({10, 20, 30, -1, -0.0, nan_, 70, 80, 90})},
+        {placementSetUVW, placementGetUVW, values({10, 20, 30, 40, 50, 60, -1, -0.0, nan_})},
     };
     for (const auto &r : rows) {
         Placement p = pose1;
@@ -263,7 +263,7 @@ TEST(placement, split_and_join) {
         EXPECT_EQ(bits(p), r.after_set);
         PmCartesian got = {0, 0, 0};
         EXPECT_EQ(r.get(&p, &got), 0);
-        EXPECT_EQ(bits({got.x, got.y, got.z}), bits({v.x, v.y, v.z}));
+        EXPECT_EQ(values({got.x, got.y, got.z}), values({v.x, v.y, v.z}));
     }
 }
 
