@@ -1,4 +1,4 @@
-// Fuzz target for the start-up switch parser. An input is pieces separated
+// Fuzz target for the start-up switch parser. An input is words separated
 // by NUL bytes: the first is what standard input holds, the others are the
 // arguments after the program name.
 #include <cstdarg>
@@ -25,18 +25,18 @@ int rtapi_snprintf(char *buf, unsigned long size, const char *fmt, ...) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::vector<std::string> pieces(1);
+    std::vector<std::string> words(1);
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) pieces.emplace_back();
-        else pieces.back() += static_cast<char>(data[i]);
+        if (data[i] == 0) words.emplace_back();
+        else words.back() += static_cast<char>(data[i]);
     }
-    std::string input = pieces[0];
-    pieces[0] = "prog";
+    std::string input = words[0];
+    words[0] = "prog";
     std::vector<char *> argv;
-    for (auto &p : pieces) argv.push_back(p.data());
+    for (auto &p : words) argv.push_back(p.data());
     argv.push_back(nullptr);
 
-    // Standard input reads the first piece.
+    // Standard input reads the first word.
     FILE *in = fmemopen(input.data(), input.size(), "r");
     if (!in) return 0;
     FILE *saved = stdin;
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zeph_inifile[sizeof zeph_inifile - 1] = '\0';
     standin::nml::reset();
 
-    int r = zephGetArgs(static_cast<int>(pieces.size()), argv.data());
+    int r = zephGetArgs(static_cast<int>(words.size()), argv.data());
 
     stdin = saved;
     fclose(in);
