@@ -73,3 +73,18 @@ if(BUILD_FUZZERS AND NOT CMAKE_CROSSCOMPILING AND FUZZ_CLANG)
             -artifact_prefix=${fuzz_dir}/artifacts/ -print_final_stats=1 ${fuzz_dir}/fifo_corpus)
   set_tests_properties(fuzz_fifo_header PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout})
 endif()
+# Fuzz targets built by the shared pattern.
+include(${CMAKE_CURRENT_LIST_DIR}/fuzz_target.cmake)
+set(controller_standins ${PROJECT_SOURCE_DIR}/platform/controller)
+add_fuzz_target(startup_switches_fuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_switches_fuzzer.cpp
+          ${PROJECT_SOURCE_DIR}/zeph/nml_intf/startup_switches.cpp ${controller_standins}/message_passing.cpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/zeph/nml_intf ${controller_standins} ${PROJECT_SOURCE_DIR}/src/frame/include
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/startup_switches
+  # The parser's prompt and messages would flood the fuzzer's report.
+  RUN_OPTIONS -close_fd_mask=3)
+add_fuzz_target(typed_settings_fuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/typed_settings_fuzzer.cpp
+          ${PROJECT_SOURCE_DIR}/zeph/ini/typed_settings_lookup.cpp ${controller_standins}/ini_file.cpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/zeph/ini ${controller_standins}
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/typed_settings)
