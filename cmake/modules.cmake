@@ -3,6 +3,13 @@
 set(MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
 set(MODULE_COMPILE_OPTIONS -fno-exceptions -fno-rtti -fno-toplevel-reorder -fno-threadsafe-statics)
 set(ALL_MODULES "" CACHE INTERNAL "")
+# Installed module directory, named by RTLIB_DIR in the installed rtapi.ini.
+set(MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/orvane/modules)
+if(IS_ABSOLUTE ${MODULE_INSTALL_DIR})
+  set(MODULE_INSTALL_ROOT ${MODULE_INSTALL_DIR})
+else()
+  set(MODULE_INSTALL_ROOT "\${CMAKE_INSTALL_PREFIX}/${MODULE_INSTALL_DIR}") # the prefix as installed
+endif()
 
 # add_module(<module name> SOURCES <files> [ACCESSOR] [MATH] [DEFINES <d>...])
 function(add_module name)
@@ -37,6 +44,10 @@ function(add_module name)
   endif()
   target_link_libraries(${t} PRIVATE -Wl,--no-as-needed ${needed} -Wl,--as-needed)
   set(ALL_MODULES ${ALL_MODULES} ${name} CACHE INTERNAL "")
+  # The module file, and beside it the name the runtime's tag reader opens:
+  # RTLIB_DIR, "/mod", the module name and ".so".
+  install(TARGETS ${t} LIBRARY DESTINATION ${MODULE_INSTALL_DIR})
+  install(CODE "file(CREATE_LINK ${name}.so \"\$ENV{DESTDIR}${MODULE_INSTALL_ROOT}/mod${name}.so\" SYMBOLIC)")
 endfunction()
 
 # add_block(<source> CLASSIC <name> ACCESSOR <name> [MATH]): a block built in

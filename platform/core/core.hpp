@@ -72,6 +72,14 @@ struct instance_rec {
     int size = 0;
 };
 
+// A halg_malloc block and the module that asked for it (while loading or
+// making an instance).
+struct block_rec {
+    std::string module;
+    uint32_t off = 0;
+    size_t size = 0;
+};
+
 struct failure {
     std::string call;
     int skip;
@@ -100,6 +108,8 @@ struct core_state {
     int64_t fake_time_ns = -1;
     bool threads_stopped = false;
     std::string loading_module;
+    std::string allocating_module; // module whose code runs in load or instantiate
+    std::vector<block_rec> blocks;
     std::list<pin_rec> pins;
     std::list<param_rec> params;
     std::list<signal_rec> signals;

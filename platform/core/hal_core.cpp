@@ -256,7 +256,9 @@ int halg_free_argv(int use_mutex, char **argv) {
 void *halg_malloc(int use_mutex, size_t size) {
     log_call("halg_malloc(" + std::to_string(use_mutex) + ", " + std::to_string(size) + ")");
     if (injected("halg_malloc", nullptr)) return nullptr;
-    return shm_alloc(size);
+    void *p = shm_alloc(size);
+    if (p) core().blocks.push_back(block_rec{core().allocating_module, shm_off(p), size});
+    return p;
 }
 
 #define CLASSIC_NEWF(type, T, code_)                                                               \

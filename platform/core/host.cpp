@@ -231,8 +231,10 @@ std::string load(const std::string &mod, const std::vector<std::string> &params,
         if (!err.empty()) return fail(err);
     }
     core().loading_module = name;
+    core().allocating_module = name;
     int r = app_main();
     core().loading_module.clear();
+    core().allocating_module.clear();
     if (result) *result = r;
     if (r < 0 || r > 0) {
         // A failed load leaves nothing of the module behind.
@@ -264,6 +266,7 @@ std::string unload(const std::string &name) {
             }
     }
     dlclose(m->dl);
+    std::erase_if(core().blocks, [&](const block_rec &b) { return b.module == name; });
     modules().remove_if([&](const loaded_module &x) { return &x == m; });
     return "";
 }
@@ -292,7 +295,9 @@ std::string new_instance(const std::string &component, const std::string &name,
     int comp_id = comp->id;
     hal_constructor_t ctor = comp->ctor;
     hal_destructor_t dtor = comp->dtor;
+    core().allocating_module = comp->module;
     int r = ctor(static_cast<int>(args.size()), argv.data());
+    core().allocating_module.clear();
     if (result) *result = r;
     if (r != 0) {
         // The core removes a half-made instance, handing it to the destructor.
@@ -330,6 +335,7 @@ void reset() {
     c.functs.clear();
     c.threads.clear();
     c.instances.clear();
+    c.blocks.clear();
     c.failures.clear();
     c.messages.clear();
     c.calls.clear();

@@ -1,4 +1,5 @@
 // The stand-in's own interface: object queries, values, signals, threads.
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
@@ -92,6 +93,37 @@ bool component_ready(const std::string &name) {
     return false;
 }
 int live_argv_copies() { return core().argv_copies; }
+
+size_t segment_used() { return core().base ? core().used : 0; }
+
+static size_t cell_size(int type) { return type == HAL_BIT ? 1 : type == HAL_S32 || type == HAL_U32 ? 4 : 8; }
+
+std::vector<std::pair<uint32_t, uint32_t>> funct_writable(const std::string &name) {
+    core_state &c = core();
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    funct_rec *f = find_funct(name);
+    if (!f) return out;
+    // The owners whose objects the funct may write: its instance, or its
+    // component and every instance of that component.
+    std::vector<int> owners{f->owner};
+    const component_rec *comp = nullptr;
+    for (auto &co : c.components)
+        if (co.id == f->owner) comp = &co;
+    for (auto &in : c.instances)
+        if (in.id == f->owner || (comp && in.comp_id == comp->id)) {
+            out.emplace_back(shm_off(in.rec), shm_off(in.rec) + static_cast<uint32_t>(in.size));
+            owners.push_back(in.id);
+        }
+    if (comp)
+        for (auto &b : c.blocks)
+            if (b.module == comp->module) out.emplace_back(b.off, b.off + static_cast<uint32_t>(b.size));
+    for (auto &p : c.pins)
+        if (std::find(owners.begin(), owners.end(), p.owner) != owners.end()) {
+            auto *d = reinterpret_cast<pin_descriptor *>(c.base + p.desc);
+            out.emplace_back(d->data_ptr, d->data_ptr + static_cast<uint32_t>(cell_size(p.type)));
+        }
+    return out;
+}
 
 // ---- values --------------------------------------------------------------------
 

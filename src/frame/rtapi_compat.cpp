@@ -140,18 +140,15 @@ int read_section(const char *path, const char *name, void **dest, elf_outcome *o
     return result;
 }
 
-// The tag texts of a module file; `outcome` tells an unreadable file from
-// one without tags.
-const char **caps_of(const char *path, elf_outcome *outcome) {
-    void *section = nullptr;
-    int n = read_section(path, ".rtapi_tags", &section, outcome);
+// The tag array of a section copy of `n` bytes (none when n < 0): the array,
+// then the texts with one NUL more, so that a section whose last byte is not
+// NUL still ends inside the block; one free releases all. The copy is freed.
+const char **tag_array(const char *path, void *section, int n) {
     if (n < 0) return nullptr;
     const size_t size = section ? static_cast<size_t>(n) : 0;
     const char *src = static_cast<const char *>(section);
     size_t count = 0;
     for (size_t at = 0; at < size; at += strnlen(src + at, size - at) + 1) ++count;
-    // The array, then the texts with one NUL more, so that a section whose
-    // last byte is not NUL still ends inside the block; one free releases all.
     void *block = malloc((count + 1) * sizeof(char *) + size + 1);
     if (!block) {
         char err[error_size];
@@ -168,6 +165,39 @@ const char **caps_of(const char *path, elf_outcome *outcome) {
     for (size_t at = 0; at < size; at += strlen(texts + at) + 1) tags[i++] = texts + at;
     tags[i] = nullptr;
     return tags;
+}
+
+// The tag texts of a module file; `outcome` tells an unreadable file from
+// one without tags.
+const char **caps_of(const char *path, elf_outcome *outcome) {
+    void *section = nullptr;
+    int n = read_section(path, ".rtapi_tags", &section, outcome);
+    return tag_array(path, section, n);
+}
+
+// A malloc'ed copy of the value of tag `name` (compared without case), or
+// none; the walk ends at the first empty text. The array is freed.
+char *cap_value(const char **tags, const char *name) {
+    const size_t n = strlen(name);
+    char *value = nullptr;
+    for (const char **t = tags; *t && **t; ++t) {
+        if (strncasecmp(*t, name, n) == 0 && (*t)[n] == '=') {
+            value = strdup(*t + n + 1);
+            break;
+        }
+    }
+    free(tags);
+    return value;
+}
+
+// The OR of the numbers of the "HAL=" tags before the first empty text. The
+// array is freed.
+int hal_tag_bits(const char **tags) {
+    int result = 0;
+    for (const char **t = tags; *t && **t; ++t)
+        if (strncmp(*t, "HAL=", 4) == 0) result |= static_cast<int>(strtol(*t + 4, nullptr, 10));
+    free(tags);
+    return result;
 }
 
 } // namespace
@@ -255,17 +285,7 @@ const char **get_caps(const char *path) {
 char *get_cap(const char *path, const char *name) {
     if (!path || !name) return nullptr;
     const char **tags = get_caps(path);
-    if (!tags) return nullptr;
-    const size_t n = strlen(name);
-    char *value = nullptr;
-    for (const char **t = tags; *t && **t; ++t) {
-        if (strncasecmp(*t, name, n) == 0 && (*t)[n] == '=') {
-            value = strdup(*t + n + 1);
-            break;
-        }
-    }
-    free(tags);
-    return value;
+    return tags ? cap_value(tags, name) : nullptr;
 }
 
 int rtapi_get_tags(const char *mod_name) {
@@ -282,11 +302,7 @@ int rtapi_get_tags(const char *mod_name) {
     elf_outcome outcome;
     const char **tags = caps_of(path, &outcome);
     if (!tags) return outcome == elf_outcome::read ? 0 : -1; // a file without tags has none
-    int result = 0;
-    for (const char **t = tags; *t && **t; ++t)
-        if (strncmp(*t, "HAL=", 4) == 0) result |= static_cast<int>(strtol(*t + 4, nullptr, 10));
-    free(tags);
-    return result;
+    return hal_tag_bits(tags);
 }
 
 } // extern "C"

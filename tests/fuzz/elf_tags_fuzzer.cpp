@@ -1,59 +1,29 @@
-// libFuzzer target: the ELF section reader and the tag reader of the
-// compatibility layer, given arbitrary file contents. The file is an
-// in-memory file reached through /proc/self/fd.
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-
-#include "frame/rtapi_compat.h"
+// libFuzzer target: the ELF section walk and the tag reading of the
+// compatibility layer, given arbitrary file contents. The layer walks a mapped
+// file in memory; the target hands it the input the same way, so a run costs
+// no file-system round trip. The layer is compiled into this unit to reach its
+// internal steps.
+#include "../../src/frame/rtapi_compat.cpp"
 
 // What the layer calls outside itself; none of it matters here.
 extern "C" void rtapi_print_msg(int, const char *, ...) {}
 extern "C" const char *iniFind(FILE *, const char *, const char *) { return nullptr; }
 extern "C" const char orvane_hal_config_directory[] = "/nonexistent";
 
-namespace {
-int file = -1;
-int quiet = -1;
-char path[64];
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (file < 0) {
-        file = memfd_create("elf_input", 0);
-        quiet = open("/dev/null", O_WRONLY);
-        if (file < 0 || quiet < 0) abort();
-        snprintf(path, sizeof path, "/proc/self/fd/%d", file);
-    }
-    if (ftruncate(file, 0) != 0 || pwrite(file, data, size, 0) != static_cast<ssize_t>(size)) abort();
-
-    // The unknown-class message goes to standard error: keep it out of the log.
-    int saved = dup(2);
-    dup2(quiet, 2);
-
+    elf_outcome outcome;
     void *copy = nullptr;
-    int n = get_elf_section(path, ".rtapi_tags", &copy);
-    if (n > 0 && !copy) abort();
+    const int n = walk_sections("input", ".rtapi_tags", &copy, data, size, &outcome);
+    if (n < -1 || (n > 0) != (copy != nullptr)) abort();
+    void *again = nullptr;
     if (copy) {
-        volatile unsigned char sum = 0;
-        for (int i = 0; i < n; ++i) sum = sum + static_cast<unsigned char>(static_cast<char *>(copy)[i]);
-        free(copy);
+        // Every byte of the copy is read, so a short copy is reported.
+        again = malloc(static_cast<size_t>(n));
+        if (!again) abort();
+        memcpy(again, copy, static_cast<size_t>(n));
     }
-    if (get_elf_section(path, ".rtapi_export", nullptr) < -1) abort();
-    if (const char **tags = get_caps(path)) {
-        size_t total = 0;
-        for (const char **t = tags; *t; ++t) total += strlen(*t);
-        (void)total;
-        free(tags); // one block: the array and the texts
-    }
-    free(get_cap(path, "hal"));
-
-    dup2(saved, 2);
-    close(saved);
+    if (const char **tags = tag_array("input", copy, n)) free(cap_value(tags, "hal"));
+    if (const char **tags = tag_array("input", again, n)) (void)hal_tag_bits(tags);
+    if (walk_sections("input", ".rtapi_export", nullptr, data, size, &outcome) < -1) abort();
     return 0;
 }

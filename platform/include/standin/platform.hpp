@@ -63,6 +63,13 @@ void *instance_record(const std::string &name);
 bool component_exists(const std::string &name);
 bool component_ready(const std::string &name);
 int live_argv_copies();
+// Bytes of HAL shared memory handed out so far, counted from hal_shmem_base.
+size_t segment_used();
+// Byte ranges of HAL shared memory (offsets from hal_shmem_base, end not
+// included) that a funct may write: its instance's record and pin cells; for
+// a funct that its component owns, every record, halg_malloc block and pin
+// cell of the component and of its instances.
+std::vector<std::pair<uint32_t, uint32_t>> funct_writable(const std::string &funct);
 
 // ---- values ------------------------------------------------------------------
 
