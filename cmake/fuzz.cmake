@@ -9,8 +9,11 @@
 #     [SEED_COMMAND <cmd> <arg>...] writes seed files into ${FUZZ_SEEDS}, the
 #                                   seed directory (given as an argument)
 #     [SEED_DEPENDS <target|file>...]
+#     [SEEDS <dir>]                 seed inputs kept in the source tree
 #     [DICT <file>]                 libFuzzer dictionary of the format's words
-#     [MAX_LEN <bytes>])            longest input tried (default 4096)
+#     [MAX_LEN <bytes>]             longest input tried (default 4096)
+#     [EXCEPTIONS]                  the code under test uses exceptions and RTTI
+#     [RUN_OPTIONS <flag>...])      further libFuzzer flags
 #
 # builds ${CMAKE_BINARY_DIR}/fuzz/<name>/<name> (target <name>) and adds the
 # CTest test fuzz_<name> (label "fuzz"), which runs it in one process for
@@ -30,7 +33,7 @@ function(add_fuzz_target name)
   if(NOT BUILD_FUZZERS OR CMAKE_CROSSCOMPILING OR NOT FUZZ_CLANG)
     return()
   endif()
-  cmake_parse_arguments(F "" "DICT;MAX_LEN" "SOURCES;INCLUDES;DEPENDS;SEED_COMMAND;SEED_DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "EXCEPTIONS" "DICT;MAX_LEN;SEEDS" "SOURCES;INCLUDES;DEPENDS;SEED_COMMAND;SEED_DEPENDS;RUN_OPTIONS" ${ARGN})
   if(NOT F_MAX_LEN)
     set(F_MAX_LEN 4096)
   endif()
@@ -40,9 +43,13 @@ function(add_fuzz_target name)
   foreach(i ${F_INCLUDES})
     list(APPEND incs -I${i})
   endforeach()
+  set(lang -fno-exceptions -fno-rtti)
+  if(F_EXCEPTIONS)
+    set(lang "")
+  endif()
   add_custom_command(OUTPUT ${exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/corpus ${dir}/seeds ${dir}/artifacts
-    COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off -fno-exceptions -fno-rtti
+    COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off ${lang}
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all ${incs} -o ${exe} ${F_SOURCES}
     DEPENDS ${F_SOURCES} ${F_DEPENDS}
     COMMENT "Building the fuzz target ${name} with clang"
@@ -67,7 +74,8 @@ function(add_fuzz_target name)
   if(F_DICT)
     list(APPEND opts -dict=${F_DICT})
   endif()
-  add_test(NAME fuzz_${name} COMMAND ${exe} ${opts} ${dir}/corpus ${dir}/seeds)
+  list(APPEND opts ${F_RUN_OPTIONS})
+  add_test(NAME fuzz_${name} COMMAND ${exe} ${opts} ${dir}/corpus ${dir}/seeds ${F_SEEDS})
   math(EXPR limit "${FUZZ_SECONDS} + 120")
   set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
 endfunction()
