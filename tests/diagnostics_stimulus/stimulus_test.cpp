@@ -112,6 +112,11 @@ TEST_F(waveform_load, channels_from_num_chan_or_names) {
         if (k.result == 0) {
             EXPECT_EQ(standin::functs().size(), k.count);
             EXPECT_EQ(standin::pins().size(), 9 * k.count);
+            // All channels in one block: nine pin fields and the phase each.
+            EXPECT_EQ(count_calls("halg_malloc("), 1);
+            if (sizeof(void *) == 4) {
+                EXPECT_EQ(count_calls("halg_malloc(1, " + std::to_string(48 * k.count) + ")"), 1);
+            }
             EXPECT_TRUE(standin::has_message("WAVEFORM_SOURCE: installed " + std::to_string(k.count) +
                                              " signal generators\n", 3));
         } else {
