@@ -67,7 +67,7 @@ bool elf_section(const std::string &path, const std::string &want, std::string &
     auto entry = [&](unsigned i, uint32_t &name, uint64_t &off, uint64_t &size) {
         uint64_t e = shoff + uint64_t(i) * shentsize;
         if (is64) return read_at(f, e, name) && read_at(f, e + 24, off) && read_at(f, e + 32, size);
-        uint32_t o, s;
+        uint32_t o = 0, s = 0;
         bool ok = read_at(f, e, name) && read_at(f, e + 16, o) && read_at(f, e + 20, s);
         off = o;
         size = s;
