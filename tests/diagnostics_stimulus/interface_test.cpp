@@ -7,35 +7,35 @@ using namespace testing_support;
 
 namespace {
 
-struct pin_spec {
+struct pin_want {
     std::string name; // without the instance prefix
     int type;
     int dir;
     std::string start; // value right after creation
 };
 
-struct block_spec {
+struct block_want {
     std::string block;
     std::vector<std::string> modules;
     int uses_fp;
     int record_size_32; // instance record on the 32-bit target
-    std::vector<pin_spec> pins;
+    std::vector<pin_want> pins;
 };
 
-std::vector<pin_spec> numbered(const std::string &stem, int type, int dir, const std::string &start) {
-    std::vector<pin_spec> out;
+std::vector<pin_want> numbered(const std::string &stem, int type, int dir, const std::string &start) {
+    std::vector<pin_want> out;
     for (int i = 0; i < 4; ++i) out.push_back({stem + std::to_string(i), type, dir, start});
     return out;
 }
 
-std::vector<pin_spec> join(std::initializer_list<std::vector<pin_spec>> parts) {
-    std::vector<pin_spec> out;
+std::vector<pin_want> join(std::initializer_list<std::vector<pin_want>> parts) {
+    std::vector<pin_want> out;
     for (auto &p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
-const std::vector<block_spec> &blocks() {
-    static const std::vector<block_spec> b = {
+const std::vector<block_want> &blocks() {
+    static const std::vector<block_want> b = {
         {"jitter_histogram", both_builds("jitter_histogram"), 0, 8088,
          {{"maxbinnumber", HAL_S32, HAL_IN, "1000"},
           {"index", HAL_S32, HAL_IN, "0"},
@@ -108,7 +108,7 @@ class family_interface : public platform_test, public ::testing::WithParamInterf
   protected:
     std::string module() const { return GetParam(); }
     bool accessor() const { return module().ends_with("v2"); }
-    const block_spec &spec() const {
+    const block_want &block() const {
         for (auto &b : blocks())
             for (auto &m : b.modules)
                 if (m == module()) return b;
@@ -126,7 +126,7 @@ TEST_P(family_interface, pins_in_order_with_their_starting_values_then_the_funct
     ASSERT_EQ(standin::load(module()), "");
     ASSERT_EQ(standin::new_instance(module(), "x"), "");
     const auto made = standin::pins("x.");
-    const auto &want = spec().pins;
+    const auto &want = block().pins;
     ASSERT_EQ(made.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE(want[i].name);
@@ -139,13 +139,13 @@ TEST_P(family_interface, pins_in_order_with_their_starting_values_then_the_funct
     EXPECT_EQ(standin::functs("x."), std::vector<std::string>{"x.funct"});
     auto exported = calls_starting("hal_export_xfunctf(");
     ASSERT_EQ(exported.size(), 1u);
-    EXPECT_TRUE(exported[0].starts_with("hal_export_xfunctf(1, " + std::to_string(spec().uses_fp) + ", 0, "))
+    EXPECT_TRUE(exported[0].starts_with("hal_export_xfunctf(1, " + std::to_string(block().uses_fp) + ", 0, "))
         << exported[0];
     EXPECT_TRUE(exported[0].ends_with(", %s, x.funct)")) << exported[0];
     auto record = calls_starting("halg_inst_create(1, x, ");
     ASSERT_EQ(record.size(), 1u);
     if (sizeof(void *) == 4) {
-        EXPECT_TRUE(record[0].ends_with(", " + std::to_string(spec().record_size_32) + ")")) << record[0];
+        EXPECT_TRUE(record[0].ends_with(", " + std::to_string(block().record_size_32) + ")")) << record[0];
     }
     const standin::module_info *m = standin::module(module());
     ASSERT_NE(m, nullptr);
@@ -158,7 +158,7 @@ TEST_P(family_interface, pins_in_order_with_their_starting_values_then_the_funct
 TEST_P(family_interface, refused_instances_report_the_failure) {
     ASSERT_EQ(standin::load(module()), "");
     const std::string any_pin = accessor() ? "halx_pin_newf" : "hal_pin_newf";
-    const int last_pin = static_cast<int>(spec().pins.size()) - 1;
+    const int last_pin = static_cast<int>(block().pins.size()) - 1;
     struct c {
         std::string call;
         int skip, code, hal_errno, result;
