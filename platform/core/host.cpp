@@ -67,7 +67,7 @@ bool elf_section(const std::string &path, const std::string &want, std::string &
     auto entry = [&](unsigned i, uint32_t &name, uint64_t &off, uint64_t &size) {
         uint64_t e = shoff + uint64_t(i) * shentsize;
         if (is64) return read_at(f, e, name) && read_at(f, e + 24, off) && read_at(f, e + 32, size);
-        uint32_t o, s;
+        uint32_t o = 0, s = 0;
         bool ok = read_at(f, e, name) && read_at(f, e + 16, o) && read_at(f, e + 20, s);
         off = o;
         size = s;
@@ -177,7 +177,20 @@ bool split_assignment(const std::string &word, std::string &name, std::string &v
     return true;
 }
 
+// The math library, loaded once into the global scope (RTLD_GLOBAL) and kept.
+void *&math_library() {
+    static void *h = nullptr;
+    return h;
+}
+
+void load_math_library() {
+    if (math_library() || injected("host_math_library", nullptr)) return;
+    math_library() = dlopen(STANDIN_MATH_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+}
+
 } // namespace
+
+bool host_has_math_library() { return math_library() != nullptr; }
 
 void set_module_dir(const std::string &d) { dir() = d; }
 const std::string &module_dir() { return dir(); }
@@ -204,6 +217,7 @@ std::string load(const std::string &mod, const std::vector<std::string> &params,
     }
     if (find_module(name)) return "module '" + name + "' is already loaded";
     segment_init();
+    load_math_library();
     void *dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) return "cannot load module '" + mod + "': " + dlerror();
     modules().push_back(loaded_module{});

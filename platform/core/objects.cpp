@@ -26,6 +26,12 @@ void fail_call(const std::string &call, int skip, int code, int hal_errno) {
 }
 void clear_failures() { core().failures.clear(); }
 
+void set_time(int64_t ns) { core().fake_time_ns = ns < 0 ? -1 : ns; }
+void advance_time(int64_t ns) {
+    int64_t &t = core().fake_time_ns;
+    t = t < 0 ? ns : static_cast<int64_t>(static_cast<uint64_t>(t) + static_cast<uint64_t>(ns));
+}
+
 static pin_rec *find_pin(const std::string &name) {
     for (auto &p : core().pins)
         if (p.name == name) return &p;

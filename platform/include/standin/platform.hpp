@@ -39,6 +39,15 @@ bool has_message(const std::string &needle, int level = -1);
 void fail_call(const std::string &call, int skip = 0, int code = -12, int hal_errno = -12);
 void clear_failures();
 
+// ---- clock -------------------------------------------------------------------
+
+// rtapi_get_time reads the OS's monotonic clock until a test sets the time by
+// hand; from then on it returns that time, which moves only by set_time and
+// advance_time, so timing blocks can be checked call by call. set_time with a
+// negative value (and reset()) goes back to the OS's clock.
+void set_time(int64_t ns);
+void advance_time(int64_t ns);
+
 // ---- objects -----------------------------------------------------------------
 
 struct pin_info {
@@ -162,6 +171,13 @@ std::string delete_instance(const std::string &name);
 // the component, argv[1] the name, if given); nothing is cleaned up after it.
 std::string call_constructor(const std::string &component, const std::vector<std::string> &argv,
                              int *result = nullptr);
+
+// Before it loads the first module the host loads the math library into the
+// global symbol scope, as the real host does, so that a module may call it
+// without naming it among its needed libraries. fail_call("host_math_library")
+// makes that step fail: the host goes on without the library (and tries again
+// at the next load). Once loaded the library stays for the life of the process.
+bool host_has_math_library();
 
 // Unloads everything and resets the core (between tests).
 void reset();
