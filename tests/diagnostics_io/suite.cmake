@@ -19,3 +19,7 @@ if(TARGET die_tests)
   target_include_directories(die_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/compat)
   target_compile_definitions(die_tests PRIVATE HALHOST="$<TARGET_FILE:halhost>" CHILD_LAUNCHER="${die_launcher}")
 endif()
+
+add_suite(api_demos_tests api_demos_test.cpp
+  MODULES threads creation_args_demo invocation_counter invocation_counterv2 funct_kinds_showcase heap_exercise remote
+          lpt_detect)
