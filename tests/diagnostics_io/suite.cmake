@@ -23,3 +23,24 @@ endif()
 add_suite(api_demos_tests api_demos_test.cpp
   MODULES threads creation_args_demo invocation_counter invocation_counterv2 funct_kinds_showcase heap_exercise remote
           lpt_detect)
+
+# soc_pin_bank runs against a fake register page: a test-only preload library
+# stands files in for the memory device and the CPU description. Under
+# qemu-arm the library goes to the emulated program through QEMU_SET_ENV.
+add_library(dev_redirect_shim SHARED ${CMAKE_CURRENT_LIST_DIR}/dev_redirect_shim.c)
+target_link_libraries(dev_redirect_shim PRIVATE ${CMAKE_DL_LIBS})
+add_suite(soc_pin_bank_tests soc_pin_bank_test.cpp MODULES soc_pin_bank)
+if(TARGET soc_pin_bank_tests)
+  add_dependencies(soc_pin_bank_tests dev_redirect_shim)
+  set(shim $<TARGET_FILE:dev_redirect_shim>)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(shim_env "QEMU_SET_ENV=LD_PRELOAD=${shim}")
+  else()
+    set(shim_env "LD_PRELOAD=${shim}")
+  endif()
+  if(SANITIZE MATCHES address)
+    # The library comes before the sanitizer's runtime in the load order.
+    list(APPEND shim_env "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1")
+  endif()
+  set_tests_properties(soc_pin_bank_tests PROPERTIES ENVIRONMENT "${shim_env}")
+endif()
