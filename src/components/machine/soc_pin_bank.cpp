@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "frame/legacy.hpp"
+#include "soc_revision.hpp"
 
 namespace {
 
@@ -52,7 +53,6 @@ void read_inputs(void *, long) {
         *static_cast<volatile hal_bit_t *>(input_pins[n]) = (reg(data_2_ro) >> (first_input_bit + n)) & 1u;
 }
 
-// The SoC revision from the first "Revision" line that carries ": <number>".
 int read_revision(int &revision) {
     const char *path = "/proc/cpuinfo";
     FILE *f = fopen(path, "r");
@@ -61,13 +61,7 @@ int read_revision(int &revision) {
         rtapi_print_msg(RTAPI_MSG_ERR, "SOC_PIN_BANK: can't open %s: %d - %s\n", path, e, strerror(e));
         return -1;
     }
-    char line[1024];
-    bool found = false;
-    while (!found && fgets(line, sizeof line, f)) {
-        if (strncmp(line, "Revision", 8) != 0) continue;
-        const char *colon = strchr(line, ':');
-        found = colon && sscanf(colon, ":%d", &revision) == 1;
-    }
+    const bool found = soc::revision_from(f, revision);
     fclose(f);
     return found ? 0 : -1;
 }
