@@ -402,6 +402,14 @@ TEST_F(heap_exercise, gives_back_what_it_took_when_an_allocation_fails) {
     }
 }
 
+TEST_F(heap_exercise, a_status_the_core_does_not_give_reads_as_empty) {
+    standin::fail_call("rtapi_heap_status");
+    ASSERT_EQ(load("heap_exercise"), 0);
+    std::vector<std::pair<int, std::string>> got = said();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], (std::pair<int, std::string>{RTAPI_MSG_ERR, state_line({0, 0, 0, 0})}));
+}
+
 TEST_F(heap_exercise, refuses_to_load_without_its_component) {
     standin::fail_call("hal_xinit", 0, -5);
     EXPECT_EQ(load("heap_exercise"), -1);
