@@ -50,6 +50,8 @@ struct funct_rec {
 struct thread_rec {
     std::string name;
     int32_t period = 0;
+    int uses_fp = 1; // as asked of hal_create_xthread
+    int cpu = -1;
     thread_object *obj = nullptr;
     std::vector<std::string> functs;
 };
@@ -136,5 +138,8 @@ bool injected(const std::string &call, int *code);
 int remove_component(int comp_id);
 int remove_instance(instance_rec &in, hal_destructor_t dtor);
 void remove_owned(int owner);
+// Exception handler, created-thread and RTAPI-heap state (extras.cpp).
+int count_stats_update();
+void extras_reset();
 
 } // namespace standin

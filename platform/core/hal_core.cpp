@@ -58,6 +58,7 @@ void segment_init() {
     c.used = 64; // offset 0 is never a valid handle or name
     hal_shmem_base = c.base;
     global_heap = c.base;
+    extras_reset();
 }
 
 void segment_reset() {
@@ -455,7 +456,7 @@ int64_t rtapi_get_time(void) {
 }
 
 int rtapi_task_self(void) { return core().current_task; }
-int rtapi_task_update_stats(void) { return 0; }
+int rtapi_task_update_stats(void) { return count_stats_update(); }
 
 int rtapi_shmem_new(int key, int module_id, unsigned long size) {
     core_state &c = core();

@@ -358,6 +358,7 @@ void reset() {
     c.fake_time_ns = -1;
     c.msg_level = RTAPI_MSG_ERR;
     segment_reset();
+    extras_reset();
 }
 
 } // namespace standin

@@ -19,6 +19,7 @@ namespace testing_support {
 
 struct child_result {
     int status = -1;        // exit status, or -1 when it did not exit normally
+    int signal = 0;         // the signal that ended it, or 0
     std::string out, err;
 };
 
@@ -62,6 +63,7 @@ inline child_result run_child(std::vector<std::string> argv, const std::vector<s
         int st = 0;
         waitpid(pid, &st, 0);
         if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+        if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
     }
     posix_spawn_file_actions_destroy(&fa);
     close(out);

@@ -179,6 +179,42 @@ std::string call_constructor(const std::string &component, const std::vector<std
 // at the next load). Once loaded the library stays for the life of the process.
 bool host_has_math_library();
 
+// ---- exceptions, created threads, the RTAPI heap ---------------------------
+
+// Calls the installed exception handler as the RTAPI core does when a
+// real-time exception of kind `type` (rtapi_exception_type) happens; returns
+// the handler's result.
+int raise_exception(int type);
+// The handler in force, and the core's own one (in force until a module
+// installs another).
+rtapi_exception_handler_t exception_handler();
+rtapi_exception_handler_t core_exception_handler();
+// What rtapi_task_self returns.
+void set_current_task(int id);
+// How often rtapi_task_update_stats has been called.
+int task_stats_updates();
+
+// Settings of a thread, as made by new_thread or hal_create_xthread.
+struct thread_settings {
+    int32_t period = 0;
+    int uses_fp = 0;
+    int cpu = 0;
+};
+bool thread_exists(const std::string &name, thread_settings *settings = nullptr);
+std::vector<std::string> thread_names();
+
+// The RTAPI heap in the runtime's global segment (global_data + 17504):
+// rtapi_malloc and rtapi_free work on it, and its free list is laid out as
+// modules walk it: the heap's word at byte 8 holds the offset (from the heap)
+// of the list's anchor, a zero-sized block; every block is two words, the
+// offset of the next free block and, in its low 24 bits, its size in 8-byte
+// units (header included), with the block's data 8 bytes in. The top byte of
+// the size word marks free and taken blocks.
+struct rtapi_heap *runtime_heap();
+
+// The kind a component registered with (1 real-time, 2 user, 3 remote), or 0.
+int component_kind(const std::string &name);
+
 // Unloads everything and resets the core (between tests).
 void reset();
 

@@ -164,6 +164,53 @@ int rtapi_shmem_new(int key, int module_id, unsigned long size);
 int rtapi_shmem_getptr(int shmem_id, void **ptr);
 int rtapi_shmem_delete(int shmem_id, int module_id);
 
+/* ---- threads, exceptions and the RTAPI heap ------------------------------- */
+
+/* Passed by address to hal_create_xthread; cleared to zero before each use,
+ * read during the call only. */
+typedef struct thread_create_record {
+    const char *name;      /* byte 0: the thread's name */
+    long period;           /* byte 4: period in ns */
+    int32_t uses_fp;       /* byte 8: functs on the thread may use floating point */
+    int32_t cpu;           /* byte 12: processor, -1 = the core's choice */
+    uint8_t reserved[260]; /* left 0 */
+} thread_create_record;
+
+int hal_create_xthread(const thread_create_record *args);
+
+/* Kinds of real-time exception the RTAPI core reports to its handler. */
+enum rtapi_exception_type {
+    RTAPI_EXC_DEADLINE_MISSED = 1, /* a thread woke too late */
+    RTAPI_EXC_OVERRUN = 2,         /* a thread's functs ran past its period */
+    RTAPI_EXC_MEMORY_FAULT = 3,    /* a funct touched memory it may not */
+    RTAPI_EXC_FPU_FAULT = 4,       /* floating point in a thread without it */
+    RTAPI_EXC_SIGNAL = 5,          /* an unexpected signal on a real-time thread */
+    RTAPI_EXC_TASK_STOPPED = 6,    /* a thread was stopped */
+    RTAPI_EXC_KINDS = 6
+};
+/* Called by the RTAPI core with the kind, a detail record and the thread's
+ * status; returns 0. */
+typedef int (*rtapi_exception_handler_t)(int type, void *detail, void *thread_status);
+/* Installs a handler; returns the one it replaces. */
+rtapi_exception_handler_t rtapi_set_exception(rtapi_exception_handler_t handler);
+
+/* The RTAPI heap: its layout is the core's. */
+struct rtapi_heap;
+/* Filled by rtapi_heap_status: four 32-bit words. */
+typedef struct rtapi_heap_stat {
+    uint32_t arena_size;  /* word 0: bytes the heap manages */
+    uint32_t total_avail; /* word 1: free bytes */
+    uint32_t fragments;   /* word 2: free blocks */
+    uint32_t largest;     /* word 3: the largest free block in bytes */
+} rtapi_heap_stat;
+void *rtapi_malloc(struct rtapi_heap *heap, size_t size);
+void rtapi_free(struct rtapi_heap *heap, void *block);
+size_t rtapi_heap_status(struct rtapi_heap *heap, rtapi_heap_stat *status);
+
+/* The runtime's global segment; its heap lies at byte 17504. */
+extern void *global_data;
+#define RTAPI_GLOBAL_HEAP_OFFSET 17504
+
 /* ---- math library (numeric_routines) ------------------------------------ */
 double rtapi_sin(double);
 double rtapi_cos(double);
@@ -198,6 +245,12 @@ static_assert(offsetof(funct_args, argc) == 32, "argc at byte 32");
 static_assert(offsetof(funct_args, argv) == 36, "argv at byte 36");
 static_assert(sizeof(funct_export_record) == 24, "six 32-bit words");
 static_assert(offsetof(funct_export_record, owner_id) == 20, "owner in word 5");
+static_assert(sizeof(thread_create_record) == 276, "thread record of 276 bytes");
+static_assert(offsetof(thread_create_record, period) == 4, "period at byte 4");
+static_assert(offsetof(thread_create_record, uses_fp) == 8, "floating point at byte 8");
+static_assert(offsetof(thread_create_record, cpu) == 12, "processor at byte 12");
+static_assert(sizeof(rtapi_heap_stat) == 16, "four words of heap status");
+static_assert(offsetof(rtapi_heap_stat, largest) == 12, "largest free block in word 3");
 #endif
 
 #endif
