@@ -16,7 +16,7 @@
 #     [RUN_OPTIONS <flag>...])      further libFuzzer flags
 #
 # builds ${CMAKE_BINARY_DIR}/fuzz/<name>/<name> (target <name>) and adds the
-# CTest test fuzz_<name> (label "fuzz"), which runs it in one process for
+# CTest test fuzz_<name without _fuzzer> (label "fuzz"), which runs it in one process for
 # FUZZ_SECONDS from a corpus kept in the build tree and the seeds. Failing
 # inputs land in fuzz/<name>/artifacts/.
 option(BUILD_FUZZERS "Build the libFuzzer targets (native builds with clang)" OFF)
@@ -75,7 +75,9 @@ function(add_fuzz_target name)
     list(APPEND opts -dict=${F_DICT})
   endif()
   list(APPEND opts ${F_RUN_OPTIONS})
-  add_test(NAME fuzz_${name} COMMAND ${exe} ${opts} ${dir}/corpus ${dir}/seeds ${F_SEEDS})
+  # The test is named after the parser: fuzz_elf_tags for elf_tags_fuzzer.
+  string(REGEX REPLACE "_fuzzer$" "" parser ${name})
+  add_test(NAME fuzz_${parser} COMMAND ${exe} ${opts} ${dir}/corpus ${dir}/seeds ${F_SEEDS})
   math(EXPR limit "${FUZZ_SECONDS} + 120")
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+  set_tests_properties(fuzz_${parser} PROPERTIES LABELS fuzz TIMEOUT ${limit})
 endfunction()

@@ -45,30 +45,10 @@ if(TARGET soc_pin_bank_tests)
   set_tests_properties(soc_pin_bank_tests PROPERTIES ENVIRONMENT "${shim_env}")
 endif()
 
-# A libFuzzer target for soc_pin_bank's reading of the CPU description, in
-# native builds with clang (label "fuzz", FUZZ_SECONDS long).
-set(FUZZ_SECONDS 60 CACHE STRING "Seconds each fuzz test runs")
-if(BUILD_FUZZERS AND NOT CMAKE_CROSSCOMPILING)
-  find_program(REVISION_FUZZ_CLANG NAMES clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14)
-  if(REVISION_FUZZ_CLANG)
-    set(rev_dir ${CMAKE_CURRENT_BINARY_DIR}/soc_revision_fuzz)
-    set(rev_fuzzer ${rev_dir}/soc_revision_fuzzer)
-    set(rev_harness ${CMAKE_CURRENT_LIST_DIR}/soc_revision_fuzzer.cpp)
-    set(rev_reader ${PROJECT_SOURCE_DIR}/src/components/machine/soc_revision.hpp)
-    add_custom_command(OUTPUT ${rev_fuzzer}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${rev_dir}/corpus ${rev_dir}/seeds ${rev_dir}/artifacts
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/zedboard_cpuinfo.txt ${rev_dir}/seeds/
-      COMMAND ${REVISION_FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off -fno-exceptions -fno-rtti
-              -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-              -I${PROJECT_SOURCE_DIR}/src/components/machine -o ${rev_fuzzer} ${rev_harness}
-      DEPENDS ${rev_harness} ${rev_reader} ${CMAKE_CURRENT_LIST_DIR}/zedboard_cpuinfo.txt
-      COMMENT "Building the SoC revision fuzzer with clang"
-      VERBATIM)
-    add_custom_target(soc_revision_fuzzer ALL DEPENDS ${rev_fuzzer})
-    add_test(NAME fuzz_soc_revision
-      COMMAND ${rev_fuzzer} -max_total_time=${FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
-              -artifact_prefix=${rev_dir}/artifacts/ -print_final_stats=1 ${rev_dir}/corpus ${rev_dir}/seeds)
-    math(EXPR rev_timeout "${FUZZ_SECONDS} + 120")
-    set_tests_properties(fuzz_soc_revision PROPERTIES LABELS fuzz TIMEOUT ${rev_timeout})
-  endif()
-endif()
+# A fuzz target for soc_pin_bank's reading of the CPU description.
+add_fuzz_target(soc_revision_fuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/soc_revision_fuzzer.cpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/src/components/machine
+  DEPENDS ${PROJECT_SOURCE_DIR}/src/components/machine/soc_revision.hpp
+  SEED_COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/zedboard_cpuinfo.txt \${FUZZ_SEEDS}/
+  SEED_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/zedboard_cpuinfo.txt)
