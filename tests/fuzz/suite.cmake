@@ -13,9 +13,14 @@ if(BUILD_FUZZERS AND NOT CMAKE_CROSSCOMPILING)
     set(fuzzer ${fuzz_dir}/elf_tags_fuzzer)
     set(harness ${CMAKE_CURRENT_LIST_DIR}/elf_tags_fuzzer.cpp)
     set(layer ${PROJECT_SOURCE_DIR}/src/frame/rtapi_compat.cpp)
+    # clang sees the project's warnings as well, errors where they are.
+    set(fuzz_warnings -Wall -Wextra)
+    if(WARNINGS_AS_ERRORS)
+      list(APPEND fuzz_warnings -Werror)
+    endif()
     add_custom_command(OUTPUT ${fuzzer}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_dir}
-      COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off -fno-exceptions -fno-rtti
+      COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off -fno-exceptions -fno-rtti ${fuzz_warnings}
               -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
               -I${PROJECT_SOURCE_DIR}/src/frame/include -I${PROJECT_SOURCE_DIR}/src/libraries/build_constants
               -o ${fuzzer} ${harness} ${layer}
