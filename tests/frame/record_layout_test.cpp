@@ -28,8 +28,7 @@ struct probe {
 };
 
 struct layout_case {
-    std::string block;                 // classic module name
-    std::vector<std::string> modules;  // the module files to check
+    std::vector<std::string> modules;  // the block's module files
     int pins;                          // pin fields, arrays at their maximum
     std::vector<field> state;
     int pincount_max = 0;              // 0: no pincount parameter
@@ -124,52 +123,52 @@ std::vector<std::string> classic_only(const std::string &m) { return {m}; }
 const std::vector<layout_case> &cases() {
     static const std::vector<layout_case> t = {
         // no state: three pin fields, local_argc, local_argv
-        {"all_high2", both_builds("all_high2"), 3, {}},
-        {"any_high_n", both_builds("any_high_n"), 17, {}, 16},
-        {"debounce", both_builds("debounce"), 49, {}, 16},
+        {both_builds("all_high2"), 3, {}},
+        {both_builds("any_high_n"), 17, {}, 16},
+        {both_builds("debounce"), 49, {}, 16},
         // sequence_state, elapsed_ns, limit_ns, hold_left_ns[8]: after a press
         // and its release the single-click hold runs and the gap's limit is set
-        {"tap_sequence", classic_only("tap_sequence"), 14, {i32(), i32(), i32(), i32(8)}, 0,
+        {classic_only("tap_sequence"), 14, {i32(), i32(), i32(), i32(8)}, 0,
          {{0, 2}, {1, 0}, {2, 250000000}, {3, 100000000}, {4, 0}},
          {"in"}},
-        {"clocked_store", both_builds("clocked_store"), 5, {u8()}},
-        {"toggle", both_builds("toggle"), 3, {i32(), u8()}},
-        {"on_off_request", both_builds("on_off_request"), 4, {u8(), u8()}},
-        {"reset", both_builds("reset"), 12, {u8()}},
-        {"edge", both_builds("edge"), 8, {u8()}, 0, {{0, 1}}},
-        {"timed_pulse", both_builds("timed_pulse"), 8, {f64(), u8()}},
-        {"bit_lag", both_builds("bit_lag"), 5, {f64()}},
-        {"time", {"timev2"}, 5, {i64()}},
-        {"fault_accumulator", both_builds("fault_accumulator"), 12, {u8()}},
-        {"halt_guard", both_builds("halt_guard"), 6, {u8()}},
-        {"watchdog", both_builds("watchdog"), 18, {i32(8), i32(8), i32(8), i32(8), u8(8), f64(8), u8()}, 8},
-        {"pattern", {"pattern"}, 16, {i32()}, 16},
-        {"lightness_curve", both_builds("lightness_curve"), 2, {f64()}},
+        {both_builds("clocked_store"), 5, {u8()}},
+        {both_builds("toggle"), 3, {i32(), u8()}},
+        {both_builds("on_off_request"), 4, {u8(), u8()}},
+        {both_builds("reset"), 12, {u8()}},
+        {both_builds("edge"), 8, {u8()}, 0, {{0, 1}}},
+        {both_builds("timed_pulse"), 8, {f64(), u8()}},
+        {both_builds("bit_lag"), 5, {f64()}},
+        {{"timev2"}, 5, {i64()}},
+        {both_builds("fault_accumulator"), 12, {u8()}},
+        {both_builds("halt_guard"), 6, {u8()}},
+        {both_builds("watchdog"), 18, {i32(8), i32(8), i32(8), i32(8), u8(8), f64(8), u8()}, 8},
+        {{"pattern"}, 16, {i32()}, 16},
+        {both_builds("lightness_curve"), 2, {f64()}},
         // last_trigger false, last_force and last_edge true
-        {"message", both_builds("message"), 4, {u8(), u8(), u8()}, 0, {{0, 0}, {1, 1}, {2, 1}}},
-        {"step_selector", both_builds("step_selector"), 36, {u8(), u8()}, 32},
+        {both_builds("message"), 4, {u8(), u8(), u8()}, 0, {{0, 0}, {1, 1}, {2, 1}}},
+        {both_builds("step_selector"), 36, {u8(), u8()}, 32},
         // copied_u32, copied_s32, copied_float, copied_bit all start at 1
-        {"on_change_writer", both_builds("on_change_writer"), 8, {i32(), i32(), f64(), u8()}, 0,
+        {both_builds("on_change_writer"), 8, {i32(), i32(), f64(), u8()}, 0,
          {{0, 1}, {1, 1}, {2, 1.0}, {3, 1}}},
-        {"twoway_picker_n", both_builds("twoway_picker_n"), 18, {i32(), f64(), f64()}, 16, {{0, -1}}},
-        {"picker16", both_builds("picker16"), 27, {f64(), i32(), u8()}},
-        {"quotient2", both_builds("quotient2"), 4, {f64(), f64()}},
-        {"bit_scorer", both_builds("bit_scorer"), 35, {i32()}, 16},
-        {"slew_bound", both_builds("slew_bound"), 6, {f64()}},
-        {"dial_float", both_builds("dial_float"), 6, {i32(), i32()}},
-        {"running_moments", both_builds("running_moments"), 5, {u8(), f64(), f64()}},
-        {"s32_exp_smoother", both_builds("s32_exp_smoother"), 4, {f64()}},
-        {"rate_of_change", both_builds("rate_of_change"), 2, {f64()}},
-        {"second_order_filter", classic_only("second_order_filter"), 14, {u8()}},
-        {"piecewise_map", both_builds("piecewise_map"), 35, {i32()}, 16},
+        {both_builds("twoway_picker_n"), 18, {i32(), f64(), f64()}, 16, {{0, -1}}},
+        {both_builds("picker16"), 27, {f64(), i32(), u8()}},
+        {both_builds("quotient2"), 4, {f64(), f64()}},
+        {both_builds("bit_scorer"), 35, {i32()}, 16},
+        {both_builds("slew_bound"), 6, {f64()}},
+        {both_builds("dial_float"), 6, {i32(), i32()}},
+        {both_builds("running_moments"), 5, {u8(), f64(), f64()}},
+        {both_builds("s32_exp_smoother"), 4, {f64()}},
+        {both_builds("rate_of_change"), 2, {f64()}},
+        {classic_only("second_order_filter"), 14, {u8()}},
+        {both_builds("piecewise_map"), 35, {i32()}, 16},
         // last_up, last_down false, first true
-        {"step_tally", both_builds("step_tally"), 8, {u8(), u8(), u8()}, 0, {{0, 0}, {1, 0}, {2, 1}}},
-        {"gantry", classic_only("gantry"), 33, {f64(7), f64(), i32(), u8()}, 7},
-        {"tandem_axis_squaring", classic_only("tandem_axis_squaring"), 41,
+        {both_builds("step_tally"), 8, {u8(), u8(), u8()}, 0, {{0, 0}, {1, 0}, {2, 1}}},
+        {classic_only("gantry"), 33, {f64(7), f64(), i32(), u8()}, 7},
+        {classic_only("tandem_axis_squaring"), 41,
          {f64(7), f64(), i32(), i32(7), i32(7), f64(7)}, 7},
-        {"command_echo_axis", classic_only("command_echo_axis"), 19, {f64()}},
-        {"orient", both_builds("orient"), 6, {u8()}},
-        {"station_positioner", {"station_positionerv2"}, 13,
+        {classic_only("command_echo_axis"), 19, {f64()}},
+        {both_builds("orient"), 6, {u8()}},
+        {{"station_positionerv2"}, 13,
          {i32(), i32(), u8(), u8(), u8(), u8(), u8(), u8(), u8(), i32()}},
     };
     return t;
