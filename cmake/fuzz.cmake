@@ -47,6 +47,11 @@ function(add_fuzz_target name)
   if(F_EXCEPTIONS)
     set(lang "")
   endif()
+  # clang sees the project's warnings as well, errors where they are.
+  list(APPEND lang -Wall -Wextra)
+  if(WARNINGS_AS_ERRORS)
+    list(APPEND lang -Werror)
+  endif()
   add_custom_command(OUTPUT ${exe}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/corpus ${dir}/seeds ${dir}/artifacts
     COMMAND ${FUZZ_CLANG} -std=c++20 -g -O1 -ffp-contract=off ${lang}

@@ -3,6 +3,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
-cmake --preset native >/dev/null
+cmake --preset native -DWARNINGS_AS_ERRORS=OFF >/dev/null
 cmake --build --preset native
 build/native/platform/halhost examples/demo.hal

@@ -52,7 +52,9 @@ void segment_init() {
 #endif
     void *p = mmap(nullptr, segment_size, PROT_READ | PROT_WRITE, flags, -1, 0);
     if (p == MAP_FAILED) throw std::runtime_error("cannot map the HAL segment");
-    if (uint64_t(reinterpret_cast<uintptr_t>(p)) + segment_size > (uint64_t(1) << 32) && sizeof(void *) > 4)
+    // The segment must end below 4 GiB. Computed in 64 bits, so the test
+    // also compiles for a 32-bit system, where it always holds.
+    if (uint64_t{reinterpret_cast<uintptr_t>(p)} + segment_size > (uint64_t{1} << 32))
         throw std::runtime_error("HAL segment above 4 GiB");
     c.base = static_cast<char *>(p);
     c.used = 64; // offset 0 is never a valid handle or name

@@ -49,36 +49,39 @@ bool elf_section(const std::string &path, const std::string &want, std::string &
     std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (f.size() < 64 || f.compare(0, 4, "\x7f" "ELF") != 0) return false;
     bool is64 = f[4] == 2;
-    uint64_t shoff;
-    uint16_t shentsize, shnum, shstrndx;
+    // The header fields lie within the 64 bytes checked above.
+    uint64_t shoff = 0;
+    uint16_t shentsize = 0, shnum = 0, shstrndx = 0;
     if (is64) {
         read_at(f, 40, shoff);
         read_at(f, 58, shentsize);
         read_at(f, 60, shnum);
         read_at(f, 62, shstrndx);
     } else {
-        uint32_t o;
+        uint32_t o = 0;
         read_at(f, 32, o);
         shoff = o;
         read_at(f, 46, shentsize);
         read_at(f, 48, shnum);
         read_at(f, 50, shstrndx);
     }
+    // A section header's name, offset and size; false when the entry does
+    // not lie within the file.
     auto entry = [&](unsigned i, uint32_t &name, uint64_t &off, uint64_t &size) {
         uint64_t e = shoff + uint64_t(i) * shentsize;
         if (is64) return read_at(f, e, name) && read_at(f, e + 24, off) && read_at(f, e + 32, size);
         uint32_t o = 0, s = 0;
-        bool ok = read_at(f, e, name) && read_at(f, e + 16, o) && read_at(f, e + 20, s);
+        if (!read_at(f, e, name) || !read_at(f, e + 16, o) || !read_at(f, e + 20, s)) return false;
         off = o;
         size = s;
-        return ok;
+        return true;
     };
-    uint32_t n;
-    uint64_t stroff, strsize;
+    uint32_t n = 0;
+    uint64_t stroff = 0, strsize = 0;
     if (shstrndx >= shnum || !entry(shstrndx, n, stroff, strsize) || stroff > f.size() || f.size() - stroff < strsize)
         return false;
     for (unsigned i = 0; i < shnum; ++i) {
-        uint64_t off, size;
+        uint64_t off = 0, size = 0;
         if (!entry(i, n, off, size) || n >= strsize) continue;
         const char *nm = f.data() + stroff + n;
         if (strnlen(nm, strsize - n) == strsize - n || want != nm) continue;

@@ -1,3 +1,3 @@
-add_suite(frame_tests generated_frame_test.cpp pin_models_test.cpp)
+add_suite(frame_tests generated_frame_test.cpp pin_models_test.cpp record_layout_test.cpp)
 add_suite(build_constants_tests build_constants_test.cpp)
 target_link_libraries(build_constants_tests PRIVATE build_constants)

@@ -5,6 +5,7 @@
 #include "fixture.hpp"
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -155,7 +156,8 @@ TEST_F(gearing_threads, weights_are_never_seen_mixed_and_no_step_is_lost) {
 // Instances come and go in the host's context while both functs walk the
 // list on two threads. After every change the host waits until each funct
 // has made two more calls, so every walk that could have met the change ended
-// (a walk that loops for ever hangs the test). The permanent instance, whose
+// (a walk that loops for ever hangs the test); a removed record is
+// overwritten as soon as delete returns. The permanent instance, whose
 // slave encoder steps forward on every sample call, counts every step.
 TEST_F(gearing_threads, instances_come_and_go_while_the_functs_walk) {
     ASSERT_EQ(standin::new_instance("master_slave_gearingv2", "p"), "");
@@ -193,7 +195,13 @@ TEST_F(gearing_threads, instances_come_and_go_while_the_functs_walk) {
         // Remove from the middle, the front and the back of the list in turn.
         if (alive.size() > 4) {
             size_t k = i % 3 == 0 ? 0 : i % 3 == 1 ? alive.size() / 2 : alive.size() - 1;
+            void *gone = standin::instance_record(alive[k]);
             ASSERT_EQ(standin::delete_instance(alive[k]), "");
+            // Once delete has returned no walk is on the record any more: a
+            // core may hand its memory out again at once, as this plain
+            // write does (a walker still reading it is a data race, and its
+            // links now lead nowhere).
+            std::memset(gone, 0xa5, sizeof(gearing::encoder_pair));
             alive.erase(alive.begin() + k);
             both_move_on();
         }

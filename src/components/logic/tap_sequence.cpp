@@ -30,10 +30,12 @@ struct tap_sequence {
     uint32_t sequence_state;        // 0 idle; odd: press n held; even: gap after press n; 9 wait for release
     uint32_t elapsed_ns;            // since the last transition, saturating
     uint32_t limit_ns;              // the time-out of the current state
-    uint32_t hold_left_ns[outputs]; // per output, in pin order
-    bool held[outputs];             // the output is true and its hold runs
+    uint32_t hold_left_ns[outputs]; // per output, in pin order; not 0 while the output's hold runs
     frame::locals local;
 };
+
+// On the 32-bit target: 14 pin fields, 11 state words, local_argc, local_argv.
+static_assert(sizeof(void *) != 4 || sizeof(tap_sequence) == 108);
 
 // The outputs in pin order: running count and exact count for 1 to 4 presses.
 constexpr bit_out tap_sequence::*output_pin[outputs] = {
@@ -46,16 +48,15 @@ void init(tap_sequence &ip) {
     ip.sequence_state = 0;
     ip.elapsed_ns = 0;
     ip.limit_ns = 0;
-    for (int k = 0; k < outputs; ++k) {
-        ip.hold_left_ns[k] = 0;
-        ip.held[k] = false;
-    }
+    for (int k = 0; k < outputs; ++k) ip.hold_left_ns[k] = 0;
 }
 
 void raise_output(tap_sequence &ip, int k) {
     (ip.*output_pin[k]).set(true);
-    ip.hold_left_ns[k] = ip.output_hold_ns.get();
-    ip.held[k] = true;
+    // A hold of 0 counts as 1 ns: the counter stays non-zero, so the output
+    // is still cleared, on the next call, instead of staying true for good.
+    const uint32_t hold = ip.output_hold_ns.get();
+    ip.hold_left_ns[k] = hold != 0 ? hold : 1;
 }
 
 void start_press(tap_sequence &ip, uint32_t next) {
@@ -79,14 +80,12 @@ void update(tap_sequence &ip, long period) {
     // Saturates rather than wraps, so a limit close to 2^32 ns still times out.
     if (ip.sequence_state != 0) ip.elapsed_ns = ip.elapsed_ns > UINT32_MAX - p ? UINT32_MAX : ip.elapsed_ns + p;
 
-    // An output raised with a hold of 0 is cleared on the next call.
     for (int k = 0; k < outputs; ++k) {
-        if (!ip.held[k]) continue;
+        if (ip.hold_left_ns[k] == 0) continue;
         if (ip.hold_left_ns[k] > p) {
             ip.hold_left_ns[k] -= p;
         } else {
             ip.hold_left_ns[k] = 0;
-            ip.held[k] = false;
             (ip.*output_pin[k]).set(false);
         }
     }

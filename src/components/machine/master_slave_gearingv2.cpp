@@ -26,32 +26,22 @@ using gearing::encoder_pair;
 using gearing::shm_links;
 
 // ---- barrier operations ------------------------------------------------------
-// Atomic objects throughout: on 32-bit ARM these are ldrexd, strexd and
-// dmb ish; elsewhere the same orderings, visible to the thread sanitizer.
+// Orderings on the atomic words themselves, so the thread sanitizer checks
+// them. On 32-bit ARM (v7, no acquire/release instructions) they compile to
+// exactly the barrier sequences asked for:
+//   acquire load of the doubleword        ldrexd; dmb ish
+//   sequentially consistent exchange      dmb ish; ldrexd/strexd loop; dmb ish
+//   sequentially consistent word load     dmb ish; ldr; dmb ish
+//   sequentially consistent word store    dmb ish; str; dmb ish
 // Always inlined, so each funct is a single function in every build.
 #define GEARING_INLINE inline __attribute__((always_inline))
 
-GEARING_INLINE uint64_t u64_exclusive_load(const uint64_t *p) {
-    uint64_t v = __atomic_load_n(p, __ATOMIC_RELAXED);
-    frame::barrier();
-    return v;
-}
+GEARING_INLINE uint64_t u64_exclusive_load(const uint64_t *p) { return __atomic_load_n(p, __ATOMIC_ACQUIRE); }
 GEARING_INLINE void u64_exclusive_store(uint64_t *p, uint64_t v) {
-    frame::barrier();
-    (void)__atomic_exchange_n(p, v, __ATOMIC_RELAXED); // exclusive load/store until it holds
-    frame::barrier();
+    (void)__atomic_exchange_n(p, v, __ATOMIC_SEQ_CST); // exclusive load/store until it holds
 }
-GEARING_INLINE int32_t s32_barrier_load(const int32_t *p) {
-    frame::barrier();
-    int32_t v = __atomic_load_n(p, __ATOMIC_RELAXED);
-    frame::barrier();
-    return v;
-}
-GEARING_INLINE void s32_barrier_store(int32_t *p, int32_t v) {
-    frame::barrier();
-    __atomic_store_n(p, v, __ATOMIC_RELAXED);
-    frame::barrier();
-}
+GEARING_INLINE int32_t s32_barrier_load(const int32_t *p) { return __atomic_load_n(p, __ATOMIC_SEQ_CST); }
+GEARING_INLINE void s32_barrier_store(int32_t *p, int32_t v) { __atomic_store_n(p, v, __ATOMIC_SEQ_CST); }
 
 // ---- the instance list -------------------------------------------------------
 
@@ -59,7 +49,8 @@ shm_links instance_list_head;
 
 // A funct's walk counter: odd while the funct walks the list. Each funct runs
 // on one thread at a time (the HAL puts a funct on at most one thread), so
-// only that thread writes its counter.
+// only that thread changes its counter; a removal reads it with a
+// read-modify-write that adds nothing.
 enum walker { sample_walker, update_walker };
 uint32_t walk_count[2];
 
@@ -109,26 +100,23 @@ void shm_list_unlink(shm_links *r) {
     store_link(&at(next)->prev_offset, prev);
 }
 
-GEARING_INLINE void walk_begin(walker w) {
-    uint32_t n = __atomic_load_n(&walk_count[w], __ATOMIC_RELAXED);
-    __atomic_store_n(&walk_count[w], n + 1, __ATOMIC_RELAXED);
-    // Ordered before the first link load: a removal that does not see this
-    // walk in progress has unlinked its record before the walk starts.
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-}
-GEARING_INLINE void walk_end(walker w) {
-    uint32_t n = __atomic_load_n(&walk_count[w], __ATOMIC_RELAXED);
-    __atomic_store_n(&walk_count[w], n + 1, __ATOMIC_RELEASE);
-}
+// A walk and a removal meet on the walker's counter, by read-modify-writes
+// on it that are sequentially consistent: the removal's comes either before
+// the walk's increment (then the removal's unlinking happens before the walk
+// reads its first link, and the walk never meets the record) or after it
+// (then the removal sees the walk in progress and waits for its end).
+GEARING_INLINE void walk_begin(walker w) { __atomic_fetch_add(&walk_count[w], 1u, __ATOMIC_SEQ_CST); }
+GEARING_INLINE void walk_end(walker w) { __atomic_fetch_add(&walk_count[w], 1u, __ATOMIC_RELEASE); }
 
 // Waits, in the host's context, until every walk that was in progress when the
 // record was unlinked has ended. Bounded: false after about two seconds.
 bool wait_for_walkers() {
     constexpr int64_t limit_ns = 2000000000;
     constexpr long poll_limit = 20000000; // also ends the wait where time stands still
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
     for (uint32_t &count : walk_count) {
-        uint32_t seen = __atomic_load_n(&count, __ATOMIC_ACQUIRE);
+        // Adds nothing: it reads the counter at its place in the counter's
+        // own order, after the unlinking stores.
+        uint32_t seen = __atomic_fetch_add(&count, 0u, __ATOMIC_SEQ_CST);
         if ((seen & 1) == 0) continue;
         int64_t start = rtapi_get_time();
         for (long polls = 0; __atomic_load_n(&count, __ATOMIC_ACQUIRE) == seen; ++polls) {

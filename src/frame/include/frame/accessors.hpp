@@ -15,7 +15,21 @@
 
 namespace frame {
 
+// The pin model asks for a full barrier at fixed places around each access,
+// not for an ordering on the value cell: the barrier orders the funct's other
+// memory accesses, and a descriptor flag may ask for more. So it stays a
+// standalone fence. The thread sanitizer cannot follow standalone fences and
+// warns about each one; the warning is silenced here alone, and every
+// protocol of our own between threads uses orderings on its atomic objects,
+// which the sanitizer does check.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
 inline void barrier() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
 inline void *shmem_ptr(uint32_t offset) { return hal_shmem_base + offset; }
 
