@@ -4,10 +4,13 @@ set -eu
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
+# armhf packages: the ARM build's GTK+ 2 and the run-time its tests use.
+$SUDO dpkg --add-architecture armhf
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build git file binutils \
   googletest libbenchmark-dev \
   g++-arm-linux-gnueabihf binutils-arm-linux-gnueabihf qemu-user \
   clang libclang-rt-dev \
-  libgtk2.0-dev libprotobuf-dev protobuf-compiler >/dev/null
+  libgtk2.0-dev libprotobuf-dev protobuf-compiler \
+  xvfb libx11-dev libgtk2.0-dev:armhf libx11-dev:armhf libstdc++6:armhf >/dev/null
