@@ -37,11 +37,25 @@ void count_complaint(const gchar *domain, GLogLevelFlags level, const gchar *mes
     g_log_default_handler(domain, level, message, nullptr);
 }
 
+// A dialog whose nested loop never ends would hold the program for ever: a
+// generous alarm ends it with a failure instead (and Xvfb, with -terminate,
+// follows it).
+extern "C" void program_stuck(int) {
+    static const char text[] = "the program did not finish: a main loop did not end\n";
+    ssize_t ignored = write(2, text, sizeof text - 1);
+    (void)ignored;
+    _exit(1);
+}
+
 // An Xvfb of the program's own: it picks a free display and tells its number
 // through a pipe, so programs running side by side never share one.
 class x_server : public ::testing::Environment {
   public:
     void SetUp() override {
+        struct sigaction action {};
+        action.sa_handler = program_stuck;
+        sigaction(SIGALRM, &action, nullptr);
+        alarm(300);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         std::string fd = std::to_string(fds[1]);
