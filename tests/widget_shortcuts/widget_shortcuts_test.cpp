@@ -312,7 +312,8 @@ struct dialog_seen {
 struct dialog_plan {
     std::string title;  // the window title to look for
     std::string shot;   // screenshot file name, without ".png"
-    int press = -1;     // index among the buttons shown; -1: close it as a window manager would
+    int press = -1;     // index among the buttons shown; -1: close it as a window manager
+                        // would; -2: end the running main loop without touching the dialog
     std::function<void()> before_acting;  // runs inside the open dialog, before it is answered
 };
 
@@ -415,7 +416,9 @@ class dialog_driver {
         g_object_add_weak_pointer(G_OBJECT(dialog_), reinterpret_cast<gpointer *>(&gone));
         source_ = 0;
         auto buttons = children(GTK_DIALOG(dialog_)->action_area);
-        if (plan_.press < 0)
+        if (plan_.press == -2)
+            gtk_main_quit();
+        else if (plan_.press < 0)
             close_as_window_manager(dialog_);
         else if (size_t(plan_.press) < buttons.size())
             gtk_button_clicked(GTK_BUTTON(buttons[size_t(plan_.press)]));
@@ -511,6 +514,19 @@ TEST_F(shortcuts, dialogs_return_the_button_pressed) {
         g_object_unref(shot);
     }
     g_source_remove(ticker);
+}
+
+// Should something else end the dialog's loop, the call still returns 0 and
+// takes the dialog (whose handlers know the call's context) away with it.
+TEST_F(shortcuts, dialog_loop_ended_elsewhere_leaves_no_dialog) {
+    guint ticker = g_timeout_add(10, tick, nullptr);
+    dialog_driver driver({"Interrupted", "dialog_loop_ended_elsewhere", -2, nullptr});
+    int result = dialog_generic_msg(window, "Interrupted", "The loop is ended from outside", "Yes", "No", nullptr,
+                                    nullptr);
+    g_source_remove(ticker);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(driver.seen.found);
+    EXPECT_EQ(driver.gone, nullptr) << "the dialog outlived the call";
 }
 
 // A dialog opened while another one runs has its own loop and context: the

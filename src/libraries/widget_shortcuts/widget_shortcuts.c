@@ -123,6 +123,11 @@ EXPORT void dialog_generic_destroyed(GtkWidget *widget, gpointer data) {
     gtk_main_quit();
 }
 
+static void note_destroyed(GtkWidget *widget, gboolean *destroyed) {
+    (void)widget;
+    *destroyed = TRUE;
+}
+
 /* Calls handler with the context when object emits signal. */
 static void connect_to(GtkWidget *object, const gchar *signal, GtkSignalFunc handler,
                        dialog_generic_context *context) {
@@ -144,6 +149,9 @@ EXPORT int dialog_generic_msg(GtkWidget *parent, const gchar *title, const gchar
         gtk_misc_set_padding(GTK_MISC(label), 15, 15);
     }
     connect_to(dialog, "destroy", GTK_SIGNAL_FUNC(dialog_generic_destroyed), &context);
+    gboolean destroyed = FALSE;
+    gtk_signal_connect_full(GTK_OBJECT(dialog), "destroy", GTK_SIGNAL_FUNC(note_destroyed), NULL, &destroyed, NULL,
+                            FALSE, FALSE);
 
     /* Each button keeps its place in the argument list as its number. */
     const gchar *texts[4] = {button1, button2, button3, button4};
@@ -161,5 +169,13 @@ EXPORT int dialog_generic_msg(GtkWidget *parent, const gchar *title, const gchar
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_widget_show_all(dialog);
     gtk_main();
+    if (!destroyed) {
+        /* Someone else ended the nested loop while the dialog was still up.
+         * Its handlers point at this call's context: take them off and the
+         * dialog away, so that nothing reaches the context once it is gone. */
+        gtk_signal_disconnect_by_data(GTK_OBJECT(dialog), &context);
+        gtk_signal_disconnect_by_data(GTK_OBJECT(dialog), &destroyed);
+        gtk_widget_destroy(dialog);
+    }
     return context.result;
 }
