@@ -1,0 +1,51 @@
+# Checks a shared library file: its SONAME, the names it exports (exactly the
+# given ones) and the libraries it names as needed: exactly the given ones;
+# with -DSANITIZED=ON (a sanitizer build, whose linker keeps every library
+# it is given) at least the given ones.
+#   cmake -DREADELF=<readelf> -DLIB=<file> -DSONAME=<name> -DEXPORTS=<a;b;...>
+#         -DNEEDED=<x;y;...> [-DSANITIZED=ON] -P check_library.cmake
+cmake_policy(SET CMP0057 NEW)
+execute_process(COMMAND ${READELF} -d -W ${LIB} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot read ${LIB}")
+endif()
+string(REGEX MATCH "Library soname: \\[([^]]*)\\]" _ "${dynamic}")
+if(NOT CMAKE_MATCH_1 STREQUAL SONAME)
+  message(FATAL_ERROR "SONAME is '${CMAKE_MATCH_1}', not '${SONAME}'")
+endif()
+
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" lines "${dynamic}")
+set(needed "")
+foreach(l ${lines})
+  string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" n "${l}")
+  if(NOT n MATCHES "^lib[a-z]*san\\.so")
+    list(APPEND needed ${n})
+  endif()
+endforeach()
+list(SORT needed)
+list(SORT NEEDED)
+if(SANITIZED)
+  foreach(n ${NEEDED})
+    if(NOT n IN_LIST needed)
+      message(FATAL_ERROR "needed libraries '${needed}' lack '${n}'")
+    endif()
+  endforeach()
+elseif(NOT needed STREQUAL NEEDED)
+  message(FATAL_ERROR "needed libraries are '${needed}', not '${NEEDED}'")
+endif()
+
+execute_process(COMMAND ${READELF} --dyn-syms -W ${LIB} OUTPUT_VARIABLE symbols)
+string(REPLACE "\n" ";" symbol_lines "${symbols}")
+set(exports "")
+foreach(l ${symbol_lines})
+  # Num: Value Size Type Bind Vis Ndx Name: defined global or weak symbols.
+  if(l MATCHES "^ *[0-9]+: +[0-9a-f]+ +[0-9]+ +[A-Z]+ +(GLOBAL|WEAK) +DEFAULT +([0-9]+) +([^ @]+)")
+    list(APPEND exports ${CMAKE_MATCH_3})
+  endif()
+endforeach()
+list(SORT exports)
+list(SORT EXPORTS)
+if(NOT exports STREQUAL EXPORTS)
+  message(FATAL_ERROR "exports are '${exports}', not '${EXPORTS}'")
+endif()
+message(STATUS "${LIB}: ${SONAME}, exports and needed libraries as expected")
