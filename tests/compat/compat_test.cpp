@@ -11,7 +11,7 @@
 #include <fstream>
 #include <functional>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "elf_image.hpp"
 #include "fixture.hpp"
 #include "frame/rtapi_compat.h"

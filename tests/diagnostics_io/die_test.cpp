@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "fixture.hpp"
 
 using namespace testing_support;

@@ -16,7 +16,7 @@ string(REPLACE ";" "|" die_launcher "${CMAKE_CROSSCOMPILING_EMULATOR}")
 add_suite(die_tests die_test.cpp MODULES die)
 if(TARGET die_tests)
   add_dependencies(die_tests halhost)
-  target_include_directories(die_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/compat)
+  target_include_directories(die_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(die_tests PRIVATE HALHOST="$<TARGET_FILE:halhost>" CHILD_LAUNCHER="${die_launcher}")
 endif()
 

@@ -5,7 +5,7 @@ string(REPLACE ";" "|" program_launcher "${CMAKE_CROSSCOMPILING_EMULATOR}")
 
 add_executable(fifo_tap_tests ${CMAKE_CURRENT_LIST_DIR}/fifo_tap_test.cpp)
 target_link_libraries(fifo_tap_tests PRIVATE fifo_reader gtest gtest_main rt)
-target_include_directories(fifo_tap_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+target_include_directories(fifo_tap_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
   ${PROJECT_SOURCE_DIR}/platform/program_client/include)
 target_compile_definitions(fifo_tap_tests PRIVATE FIFO_TAP="$<TARGET_FILE:fifo_tap>"
                            CHILD_LAUNCHER="${program_launcher}")
@@ -14,7 +14,7 @@ add_test(NAME fifo_tap_tests COMMAND fifo_tap_tests)
 
 add_executable(mutex_watch_tests ${CMAKE_CURRENT_LIST_DIR}/mutex_watch_test.cpp)
 target_link_libraries(mutex_watch_tests PRIVATE gtest gtest_main rt)
-target_include_directories(mutex_watch_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(mutex_watch_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(mutex_watch_tests PRIVATE MUTEX_WATCH="$<TARGET_FILE:mutex_watch>"
                            CHILD_LAUNCHER="${program_launcher}")
 add_dependencies(mutex_watch_tests mutex_watch)

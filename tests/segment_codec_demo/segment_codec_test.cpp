@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "json_conversion.hpp"
 #include "segment_codec.hpp"
 

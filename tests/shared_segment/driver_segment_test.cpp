@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "shared_segment_access.h"
 #include "shmdrv_standin.h"
 

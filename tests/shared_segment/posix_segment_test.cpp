@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "shared_segment_access.h"
 
 using testing_support::run_child;

@@ -21,7 +21,7 @@ foreach(kind posix driver)
     target_link_libraries(${suite} PRIVATE shmdrv_standin)
   endif()
   add_dependencies(${suite} segment_peer)
-  target_include_directories(${suite} PRIVATE ${PROJECT_SOURCE_DIR}/tests/compat)
+  target_include_directories(${suite} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${suite} PRIVATE PEER="$<TARGET_FILE:segment_peer>"
                              CHILD_LAUNCHER="${segment_launcher}")
   add_test(NAME ${suite} COMMAND ${suite})

@@ -16,7 +16,7 @@ string(REPLACE ";" "|" uio_launcher "${uio_launcher}")
 
 add_executable(uio_poke_tests ${CMAKE_CURRENT_LIST_DIR}/uio_poke_test.cpp)
 target_link_libraries(uio_poke_tests PRIVATE uio_poke_objects rtapi_compat_program rtapi_program_client gtest gtest_main)
-target_include_directories(uio_poke_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/compat)
+target_include_directories(uio_poke_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(uio_poke_tests PRIVATE UIO_POKE="$<TARGET_FILE:uio_poke>"
   FAKE_UIO_PATHS="$<TARGET_FILE:fake_uio_paths>" CHILD_LAUNCHER="${uio_launcher}")
 add_dependencies(uio_poke_tests uio_poke fake_uio_paths)

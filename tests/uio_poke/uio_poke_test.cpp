@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "process.hpp"
 #include "uio_poke.hpp"
 
 namespace fs = std::filesystem;

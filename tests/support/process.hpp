@@ -1,7 +1,7 @@
 // A program under test as a process of its own: started with posix_spawn
 // (fork is not available under qemu-arm), its standard output and error in
 // files the test can read while it runs, ended by the test with a signal or
-// waited for.
+// waited for; run_child runs one to its end.
 #pragma once
 
 #include <fcntl.h>
@@ -24,8 +24,8 @@ namespace testing_support {
 
 class process {
   public:
-    // Starts `argv` with `env_changes` ("NAME=value") added to the
-    // environment. CHILD_LAUNCHER holds the emulator that runs target
+    // Starts `argv` with `env_changes` ("NAME=value" sets, "NAME" removes)
+    // applied to this process's environment. CHILD_LAUNCHER holds the emulator that runs target
     // programs, its words separated by '|'.
     process(std::vector<std::string> argv, const std::vector<std::string> &env_changes = {}) {
         std::vector<std::string> words;
@@ -42,7 +42,7 @@ class process {
         for (const auto &c : env_changes) {
             std::string name = c.substr(0, c.find('='));
             std::erase_if(env, [&](const std::string &v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
-            env.push_back(c);
+            if (c.find('=') != std::string::npos) env.push_back(c);
         }
         char out_path[] = "/tmp/program_out_XXXXXX";
         char err_path[] = "/tmp/program_err_XXXXXX";
@@ -126,5 +126,24 @@ class process {
     int wait_status = 0;
     std::string out_file, err_file;
 };
+
+struct child_result {
+    int status = -1;        // exit status, or -1 when it did not exit normally
+    int signal = 0;         // the signal that ended it, or 0
+    std::string out, err;
+};
+
+// Runs `argv` to its end and collects its exit status and output.
+inline child_result run_child(std::vector<std::string> argv, const std::vector<std::string> &env_changes = {}) {
+    process p(std::move(argv), env_changes);
+    child_result r;
+    if (p.id() > 0) {
+        r.status = p.wait();
+        r.signal = p.end_signal();
+    }
+    r.out = p.out();
+    r.err = p.err();
+    return r;
+}
 
 } // namespace testing_support
