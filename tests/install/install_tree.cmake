@@ -98,6 +98,11 @@ file(WRITE ${SCRATCH}/rtapi.ini "[global]\nRTLIB_DIR=${root}${rtlib}\n")
 file(MAKE_DIRECTORY ${SCRATCH}/empty)
 file(WRITE ${SCRATCH}/empty.ini "[global]\nRTLIB_DIR=${SCRATCH}/empty\n")
 set(ENV{LD_LIBRARY_PATH} "${lib}:${PLATFORM_LIBS}")
+# An emulator that sets the program's library path itself gets these
+# directories in front of its own.
+foreach(v HOST PROBE)
+  list(TRANSFORM ${v} REPLACE "^LD_LIBRARY_PATH=" "LD_LIBRARY_PATH=${lib}:${PLATFORM_LIBS}:")
+endforeach()
 
 set(ENV{RTAPI_INI} ${SCRATCH}/rtapi.ini)
 run(${HOST} ${SCRIPT})
