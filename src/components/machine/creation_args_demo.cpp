@@ -146,9 +146,5 @@ FRAME_MODULE_PARAM(answer, "i", "a module-level int parameter")
 FRAME_MODULE_PARAM(text, "s", "a module-level string parameter")
 FRAME_INSTANCE_PARAM(repeat, repeat, "i", "a counter passed as instance parameter")
 FRAME_INSTANCE_PARAM(prefix, prefix, "s", "an instance string parameter")
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
+FRAME_HANDWRITTEN_MODULE(app_main, frame::app_exit)
 FRAME_TAGS_CLASSIC()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { frame::app_exit(); }

@@ -16,8 +16,4 @@ int app_main() {
 
 } // namespace
 
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { frame::app_exit(); }
+FRAME_HANDWRITTEN_MODULE(app_main, frame::app_exit)

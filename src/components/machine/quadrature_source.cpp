@@ -187,8 +187,4 @@ FRAME_MODINFO(description, "Quadrature Source for Zeph HAL")
 FRAME_MODINFO(license, "GPL")
 FRAME_MODULE_PARAM(num_chan, "i", "number of 'quadrature_sources'")
 FRAME_MODULE_PARAM(names, "1-8s", "names of quadrature_source")
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { frame::app_exit(); }
+FRAME_HANDWRITTEN_MODULE(app_main, frame::app_exit)

@@ -149,8 +149,4 @@ void app_exit() {
 
 FRAME_MODINFO(description, "Driver for Zedboard GPIOs")
 FRAME_MODINFO(license, "GPL")
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { app_exit(); }
+FRAME_HANDWRITTEN_MODULE(app_main, app_exit)

@@ -63,8 +63,4 @@ FRAME_MODULE_PARAM(name3, "s", "name of thread 3")
 FRAME_MODULE_PARAM(fp3, "i", "thread3 uses floating point")
 FRAME_MODULE_PARAM(cpu3, "i", "CPU of thread 3")
 FRAME_MODULE_PARAM(period3, "l", "thread3 period (nsecs)")
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { frame::app_exit(); }
+FRAME_HANDWRITTEN_MODULE(app_main, frame::app_exit)

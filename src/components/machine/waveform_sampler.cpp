@@ -294,8 +294,4 @@ FRAME_MODINFO(author, "Orvane HAL developers")
 FRAME_MODINFO(description, "Oscilloscope for Zeph HAL")
 FRAME_MODINFO(license, "GPL")
 FRAME_MODULE_PARAM(num_samples, "l", "Number of samples in the shared memory block")
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { app_exit(); }
+FRAME_HANDWRITTEN_MODULE(app_main, app_exit)

@@ -143,8 +143,4 @@ FRAME_MODINFO(description, "Signal Generator Component for Zeph HAL")
 FRAME_MODINFO(license, "GPL")
 FRAME_MODULE_PARAM(num_chan, "i", "number of channels")
 FRAME_MODULE_PARAM(names, "1-16s", "names of waveform_source")
-FRAME_ENTRY_NAMES()
-FRAME_EXPORTS_END()
-FRAME_MODULE_NAME_DEF()
-extern "C" int rtapi_app_main(void) { return app_main(); }
-extern "C" void rtapi_app_exit(void) { frame::app_exit(); }
+FRAME_HANDWRITTEN_MODULE(app_main, frame::app_exit)

@@ -64,6 +64,15 @@
     FRAME_EXPORT_NAME("rtapi_fs_read")                                                             \
     FRAME_EXPORT_NAME("rtapi_fs_write")
 
+// A hand-written module without module parameters: the export names, the
+// component name and the entry points, which call `main_fn` and `exit_fn`.
+#define FRAME_HANDWRITTEN_MODULE(main_fn, exit_fn)                                                 \
+    FRAME_ENTRY_NAMES()                                                                            \
+    FRAME_EXPORTS_END()                                                                            \
+    FRAME_MODULE_NAME_DEF()                                                                        \
+    extern "C" int rtapi_app_main(void) { return main_fn(); }                                     \
+    extern "C" void rtapi_app_exit(void) { exit_fn(); }
+
 // Entry points of a generated module for the declaration `decl`.
 #define FRAME_GENERATED_ENTRIES(decl)                                                              \
     FRAME_MODULE_NAME_DEF()                                                                        \
