@@ -99,6 +99,7 @@ TEST_F(waveform_load, channels_from_num_chan_or_names) {
              {{"num_chan=2", "names=a"}, -22, 0, {}, "num_chan= and names= are mutually exclusive\n"},
              {{"num_chan=17"}, -1, 0, {}, "WAVEFORM_SOURCE: ERROR: invalid number of channels: 17\n"},
              {{"num_chan=-1"}, -1, 0, {}, "WAVEFORM_SOURCE: ERROR: invalid number of channels: -1\n"},
+             {{"num_chan=-22"}, -1, 0, {}, "WAVEFORM_SOURCE: ERROR: invalid number of channels: -22\n"},
          }) {
         SCOPED_TRACE(k.params.back());
         fresh();
