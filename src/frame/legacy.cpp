@@ -75,16 +75,19 @@ int count_names_main(const char *hyphenated, int &count, char **names, const int
     return r;
 }
 
-int channel_count(int &num_chan, char *const *names, int max_names) {
+int channel_count(int &num_chan, char *const *names, int max_names, int &count) {
     if (num_chan != 0 && names[0]) {
         rtapi_print_msg(RTAPI_MSG_ERR, "num_chan= and names= are mutually exclusive\n");
         return -22;
     }
     if (num_chan == 0 && !names[0]) num_chan = 1;
-    if (num_chan != 0) return num_chan;
-    int n = 0;
-    while (n < max_names && names[n]) ++n;
-    return n;
+    if (num_chan != 0) {
+        count = num_chan;
+        return 0;
+    }
+    count = 0;
+    while (count < max_names && names[count]) ++count;
+    return 0;
 }
 
 const char *channel_name(char (&buf)[42], const char *prefix, int num_chan, char *const *names, int i) {

@@ -285,6 +285,7 @@ TEST_F(classic_module, refused_loads) {
              {{"num_chan=2", "names=a"}, "", 0, -22, "num_chan= and names= are mutually exclusive\n", false},
              {{"num_chan=9"}, "", 0, -1, "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: 9\n", false},
              {{"num_chan=-1"}, "", 0, -1, "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: -1\n", false},
+             {{"num_chan=-22"}, "", 0, -1, "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: -22\n", false},
              {{}, "hal_xinit", 0, -1, "MASTER_SLAVE_GEARING: ERROR: hal_init() failed\n", true},
              {{}, "halg_malloc", 0, -1, "MASTER_SLAVE_GEARING: ERROR: hal_malloc() failed\n", true},
              {{"num_chan=3"}, "hal_pin_newf", 0, -1, "MASTER_SLAVE_GEARING: ERROR: counter 0 var export failed\n", true},

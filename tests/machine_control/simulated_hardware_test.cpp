@@ -74,6 +74,7 @@ TEST_F(quadrature, channels_from_num_chan_or_names) {
              {{"num_chan=2", "names=x"}, -22, {}, "num_chan= and names= are mutually exclusive\n"},
              {{"num_chan=9"}, -1, {}, "QUADRATURE_SOURCE: ERROR: invalid number of channels 9\n"},
              {{"num_chan=-1"}, -1, {}, "QUADRATURE_SOURCE: ERROR: invalid number of channels -1\n"},
+             {{"num_chan=-22"}, -1, {}, "QUADRATURE_SOURCE: ERROR: invalid number of channels -22\n"},
          }) {
         fresh();
         int r = -99;

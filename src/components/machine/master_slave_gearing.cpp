@@ -102,8 +102,8 @@ FRAME_EXPORTS_END()
 FRAME_MODULE_NAME_DEF()
 
 extern "C" int rtapi_app_main(void) {
-    int count = frame::legacy::channel_count(num_chan, names, max_channels);
-    if (count == -22) return -22;
+    int count = 0;
+    if (frame::legacy::channel_count(num_chan, names, max_channels, count) != 0) return -22;
     if (count < 1 || count > max_channels) {
         rtapi_print_msg(RTAPI_MSG_ERR, "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: %d\n", count);
         return -1;

@@ -130,8 +130,8 @@ int fail(const char *text) {
 }
 
 int app_main() {
-    int count = frame::legacy::channel_count(num_chan, names, max_channels);
-    if (count == -22) return -22;
+    int count = 0;
+    if (frame::legacy::channel_count(num_chan, names, max_channels, count) != 0) return -22;
     if (count < 1 || count > max_channels) {
         rtapi_print_msg(RTAPI_MSG_ERR, "QUADRATURE_SOURCE: ERROR: invalid number of channels %d\n", count);
         return -1;

@@ -106,11 +106,8 @@ int export_channel(channel &c, const char *name) {
 }
 
 int app_main() {
-    // Refused with -22 only when both are given: a num_chan of -22 is an
-    // invalid count like any other.
-    const bool both_given = num_chan != 0 && names[0] != nullptr;
-    const int count = frame::legacy::channel_count(num_chan, names, max_channels);
-    if (both_given) return count;
+    int count = 0;
+    if (frame::legacy::channel_count(num_chan, names, max_channels, count) != 0) return -22;
     if (count < 1 || count > max_channels) {
         rtapi_print_msg(RTAPI_MSG_ERR, "WAVEFORM_SOURCE: ERROR: invalid number of channels: %d\n", count);
         return -1;
