@@ -436,6 +436,24 @@ TEST_F(scope, starts_that_do_not_fit_the_ring_are_refused) {
     }
 }
 
+// A refused start leaves no channel set behind: a front end that then writes
+// a sampling state itself gets nothing copied, even with more channels than
+// the ring has slots.
+TEST_F(scope, sampling_states_after_a_refused_start_write_nothing) {
+    load(4);
+    channels(std::vector<channel>(WAVEFORM_CHANNELS, channel{HAL_U64, 8}));
+    configure(WAVEFORM_CHANNELS, 1, 0, 1);
+    level<uint64_t>(0);
+    start();
+    ASSERT_EQ(state(), WAVEFORM_IDLE);
+    for (int32_t code : {WAVEFORM_PRETRIGGER, WAVEFORM_WAITING, WAVEFORM_POSTTRIGGER}) {
+        value<uint64_t>(0, 1);
+        block->capture_state = code;
+        run(3);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(slot_untouched(i)) << code << " slot " << i;
+    }
+}
+
 // Whatever the front end writes during a capture, the sampler goes on with
 // its own ring size, positions and channel set.
 TEST_F(scope, front_end_writes_during_a_capture_stay_inside_the_ring) {
