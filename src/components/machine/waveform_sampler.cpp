@@ -295,7 +295,6 @@ void app_exit() {
 
 } // namespace
 
-FRAME_MODINFO(author, "Orvane HAL developers")
 FRAME_MODINFO(description, "Oscilloscope for Zeph HAL")
 FRAME_MODINFO(license, "GPL")
 FRAME_MODULE_PARAM(num_samples, "l", "Number of samples in the shared memory block")
