@@ -43,7 +43,8 @@ hal_segment_header *map_segment() {
     int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0660);
     if (fd >= 0) {
         created = true;
-        if (ftruncate(fd, hal_segment_size) != 0) {
+        // 0660 whatever the process umask, as the RTAPI segments.
+        if (fchmod(fd, 0660) != 0 || ftruncate(fd, hal_segment_size) != 0) {
             int err = errno;
             close(fd);
             shm_unlink(name.c_str());

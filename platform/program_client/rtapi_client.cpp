@@ -57,7 +57,9 @@ int attach(const std::string &name, unsigned long size, attachment &a) {
         fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0660);
         if (fd >= 0) {
             created = true;
-            if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            // 0660 whatever the process umask, so the group's other processes
+            // can play the other side.
+            if (fchmod(fd, 0660) != 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
                 int err = errno;
                 close(fd);
                 shm_unlink(name.c_str());

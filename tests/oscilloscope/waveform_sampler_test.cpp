@@ -109,6 +109,24 @@ TEST_F(scope, load_lays_the_block_out) {
     EXPECT_TRUE(segment_made);
 }
 
+TEST_F(scope, module_file_declares_its_information_and_no_more) {
+    load(10);
+    const standin::module_info *m = standin::module("waveform_sampler");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->tags.empty());
+    EXPECT_EQ(m->exports, (std::vector<std::string>{"rtapi_info_description", "rtapi_info_license",
+                                                    "rtapi_info_type_num_samples", "rtapi_info_address_num_samples",
+                                                    "rtapi_info_description_num_samples", "rtapi_app_main",
+                                                    "rtapi_app_exit", "rtapi_fs_read", "rtapi_fs_write"}));
+    auto text = [](const char *symbol) {
+        return std::string(*static_cast<const char **>(standin::symbol("waveform_sampler", symbol)));
+    };
+    EXPECT_EQ(text("rtapi_info_description"), "Oscilloscope for Zeph HAL");
+    EXPECT_EQ(text("rtapi_info_license"), "GPL");
+    EXPECT_EQ(text("rtapi_info_type_num_samples"), "l");
+    EXPECT_EQ(text("rtapi_info_description_num_samples"), "Number of samples in the shared memory block");
+}
+
 TEST_F(scope, default_sample_count) {
     ASSERT_EQ(standin::load("waveform_sampler"), "");
     segment = rtapi_shmem_new(WAVEFORM_KEY, 1, 0);
@@ -433,6 +451,24 @@ TEST_F(scope, starts_that_do_not_fit_the_ring_are_refused) {
             for (int i = 0; i < 10; ++i) EXPECT_TRUE(slot_untouched(i)) << c.what << " slot " << i;
         }
         detach();
+    }
+}
+
+// A refused start leaves no channel set behind: a front end that then writes
+// a sampling state itself gets nothing copied, even with more channels than
+// the ring has slots.
+TEST_F(scope, sampling_states_after_a_refused_start_write_nothing) {
+    load(4);
+    channels(std::vector<channel>(WAVEFORM_CHANNELS, channel{HAL_U64, 8}));
+    configure(WAVEFORM_CHANNELS, 1, 0, 1);
+    level<uint64_t>(0);
+    start();
+    ASSERT_EQ(state(), WAVEFORM_IDLE);
+    for (int32_t code : {WAVEFORM_PRETRIGGER, WAVEFORM_WAITING, WAVEFORM_POSTTRIGGER}) {
+        value<uint64_t>(0, 1);
+        block->capture_state = code;
+        run(3);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(slot_untouched(i)) << code << " slot " << i;
     }
 }
 

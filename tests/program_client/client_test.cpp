@@ -81,6 +81,24 @@ TEST_F(client, rtapi_segment_is_the_named_posix_object) {
     EXPECT_LT(rtapi_shmem_getptr(id, &p), 0);
 }
 
+// Segments the libraries make are readable and writable by the group
+// whatever the umask of the process that makes them.
+TEST_F(client, segments_made_here_are_group_writable_under_any_umask) {
+    const mode_t old_mask = umask(027);
+    const int id = rtapi_shmem_new(0x534132, 1, 64);
+    const int comp = hal_xinit(TYPE_USER, 0, 0, nullptr, nullptr, "modes");
+    umask(old_mask);
+    ASSERT_GT(id, 0);
+    ASSERT_GT(comp, 0);
+    for (const std::string &name : {name_of(0x534132), hal_name()}) {
+        struct stat st;
+        ASSERT_EQ(stat(("/dev/shm" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0660u) << name;
+    }
+    EXPECT_EQ(rtapi_shmem_delete(id, 1), 0);
+    EXPECT_EQ(halg_exit(1, comp), 0);
+}
+
 TEST_F(client, segment_made_elsewhere_is_attached_and_left_in_place) {
     int fd = shm_open(name_of(0x534131).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);

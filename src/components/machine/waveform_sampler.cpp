@@ -165,7 +165,12 @@ void start_capture() {
     const bool fits = slots >= 1 && slots <= ring_slots && active <= slots && record_slots <= ring_slots &&
                       trigger_channel >= 0 && trigger_channel <= WAVEFORM_CHANNELS;
     if (!fits) {
+        // Forget the refused channel set too: a front end that writes a
+        // sampling state next must find nothing to copy or compare.
         stride = 0;
+        memset(channel_size, 0, sizeof channel_size);
+        memset(channel_addr, 0, sizeof channel_addr);
+        memset(channel_type, 0, sizeof channel_type);
         store_word(block->capture_state, WAVEFORM_IDLE);
         return;
     }
@@ -290,7 +295,6 @@ void app_exit() {
 
 } // namespace
 
-FRAME_MODINFO(author, "Orvane HAL developers")
 FRAME_MODINFO(description, "Oscilloscope for Zeph HAL")
 FRAME_MODINFO(license, "GPL")
 FRAME_MODULE_PARAM(num_samples, "l", "Number of samples in the shared memory block")
