@@ -209,6 +209,8 @@ const start_failure start_failures[] = {
     {"halx_pin_float_newf", 1, "nonzero_holdv2: ERROR: could not create pin nonzero_holdv2.out (HAL error -12)\n"},
     {"halx_pin_float_newf:1:-17", 1,
      "nonzero_holdv2: ERROR: could not create pin nonzero_holdv2.value (HAL error -17)\n"},
+    // A zero handle with no error number set still stops the start.
+    {"halx_pin_float_newf:1:0", 1, "nonzero_holdv2: ERROR: could not create pin nonzero_holdv2.value (HAL error 0)\n"},
 };
 
 TEST_F(hold_in_process, a_failed_start_leaves_nothing_registered) {

@@ -26,9 +26,11 @@ namespace {
 
 constexpr uint32_t pattern = 0xC0DE0000; // the word at offset k starts as pattern | k
 constexpr char located0[] = "located hm2-socfpga0 on /dev/uio0\n";
-constexpr char hex[] = "Hex address value input found\n";
-constexpr char dec[] = "Assuming decimal address value input\n";
+constexpr char hex[] = "Hex address value input found";
+constexpr char dec[] = "Assuming decimal address value input";
 const std::string use = " use: uio_poke -h to show valid options and argunemts\n";
+// The value-missing answer ends without an end of line.
+const std::string value_missing = "Value missing use: uio_poke -h to show valid options and argunemts";
 
 struct outcome {
     int status; // as the process ends: -1 is 255
@@ -171,8 +173,8 @@ const std::vector<command_case> command_cases = {
     {{"-w", "0", "12ab"}, std::string(dec) + "Write: Wrote:  0x0000000C\t 12\tto Address --> 0x00000000\t0 \n", "", 0,
      {{0, 12}}},
     // Handled mistakes: status 0, nothing written.
-    {{"-w", "0x10"}, std::string(hex) + "Value missing" + use, "", 0, {}},
-    {{"-w", "8", "1", "2"}, std::string(dec) + "Value missing" + use, "", 0, {}},
+    {{"-w", "0x10"}, std::string(hex) + value_missing, "", 0, {}},
+    {{"-w", "8", "1", "2"}, std::string(dec) + value_missing, "", 0, {}},
     {{"-x", "4"}, std::string(dec) + "Wrong option: -x\n" + use, "", 0, {}},
     {{"-h", "4"}, std::string(dec) + "Wrong option: -h\n" + use, "", 0, {}},
     {{"", "4"}, std::string(dec) + "Wrong option: \n" + use, "", 0, {}},
@@ -240,7 +242,7 @@ TEST_P(uio_poke_runs, no_device_found) {
     tree.device(100);
     outcome r = run({"-r", "0"});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, " didn't find a valid hm2-socfpga0 uio device\n");
+    EXPECT_EQ(r.err, " didn't find a valid hm2-socfpga0 uio device");
     EXPECT_EQ(r.status, 255);
 }
 
@@ -258,7 +260,7 @@ TEST_P(uio_poke_runs, device_file_that_cannot_be_mapped) {
     ASSERT_EQ(mkfifo(tree.device_path(0).c_str(), 0600), 0); // opens read-write, refuses mmap
     outcome r = run({"-r", "0"});
     EXPECT_EQ(r.out, located0);
-    EXPECT_EQ(r.err, "    ERROR: mmap() failed...\n");
+    EXPECT_EQ(r.err, "    ERROR: mmap() failed...");
     EXPECT_EQ(r.status, 1);
 }
 

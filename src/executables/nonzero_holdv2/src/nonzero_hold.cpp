@@ -12,20 +12,27 @@ namespace {
 
 constexpr useconds_t pass_interval_us = 500000;
 
-// Makes out, then value, each written 0.0 right after its creation: 0, or
-// the HAL error number of the first pin that could not be made, whose name
-// part goes to `failed`.
-int make_pins(const component &c, const char *&failed) {
+// Makes out, then value, each written 0.0 right after its creation. False
+// when a pin could not be made: its name part goes to `failed` and the HAL
+// error number to `error`. A zero handle is a failure whatever the error
+// number says, so a null handle is never written through.
+bool make_pins(const component &c, const char *&failed, int &error) {
     hold_pins &p = *c.pins;
     failed = "out";
     p.out = halx_pin_float_newf(HAL_OUT, c.comp_id, "%s.out", c.name);
-    if (frame::pin_handle_is_null(p.out)) return *_halerrno_location();
+    if (frame::pin_handle_is_null(p.out)) {
+        error = *_halerrno_location();
+        return false;
+    }
     frame::float_pin_set(p.out, 0.0);
     failed = "value";
     p.value = halx_pin_float_newf(HAL_IN, c.comp_id, "%s.value", c.name);
-    if (frame::pin_handle_is_null(p.value)) return *_halerrno_location();
+    if (frame::pin_handle_is_null(p.value)) {
+        error = *_halerrno_location();
+        return false;
+    }
     frame::float_pin_set(p.value, 0.0);
-    return 0;
+    return true;
 }
 
 } // namespace
@@ -46,7 +53,7 @@ int start(component &c, FILE *out, FILE *err) {
     }
     memset(c.pins, 0, sizeof(hold_pins));
     const char *failed = "";
-    if (int r = make_pins(c, failed); r != 0) {
+    if (int r = 0; !make_pins(c, failed, r)) {
         fprintf(err, "%s: ERROR: could not create pin %s.%s (HAL error %d)\n", c.name, c.name, failed, r);
         halg_exit(1, c.comp_id);
         c.pins = nullptr; // the block went with the component

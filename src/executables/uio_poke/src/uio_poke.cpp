@@ -87,10 +87,12 @@ int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, F
     if (argc > 2) {
         const char option = option_letter(argv[1]);
         const char *address_text = argv[2];
+        // This note has no end of line of its own: what follows (the
+        // result or the answer to the option) continues the same line.
         if (is_hex(address_text))
-            fputs("Hex address value input found\n", out);
+            fputs("Hex address value input found", out);
         else
-            fputs("Assuming decimal address value input\n", out);
+            fputs("Assuming decimal address value input", out);
 
         // Everything is checked before the window is touched: a register
         // read can have side effects in the FPGA.
@@ -126,7 +128,7 @@ int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, F
             *word = value;
             fprintf(out, "Wrote:  0x%08X\t %u\tto Address --> 0x%08X\t%u \n", value, value, address, address);
         } else if (option == 'w') {
-            fprintf(out, "Value missing %s\n", use_help);
+            fprintf(out, "Value missing %s", use_help);
         } else {
             fprintf(out, "Wrong option: %s\n %s\n", argv[1], use_help);
         }
@@ -143,7 +145,7 @@ int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, F
 int run(int argc, char *const *argv, const char *root, FILE *out, FILE *err) {
     const int n = find_device(root);
     if (n < 0) {
-        complain(out, err, " didn't find a valid %s uio device\n", device_name);
+        complain(out, err, " didn't find a valid %s uio device", device_name);
         return exit_not_found;
     }
     char device[32];
@@ -162,7 +164,7 @@ int run(int argc, char *const *argv, const char *root, FILE *out, FILE *err) {
     }
     void *map = mmap(nullptr, window_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) {
-        complain(out, err, "    ERROR: mmap() failed...\n");
+        complain(out, err, "    ERROR: mmap() failed...");
         close(fd);
         return exit_device;
     }
