@@ -67,8 +67,9 @@ const char *IniFile::Find(const char *tag, const char *section, int num, int *li
     return e->value.c_str();
 }
 
-IniFile::ErrorCode IniFile::Find(int *result, const StrIntPair *table, const char *tag, const char *section,
-                                 int num, int *lineNo) {
+template <class T, class Pair>
+IniFile::ErrorCode IniFile::find_word(T *result, const Pair *table, const char *tag, const char *section, int num,
+                                      int *lineNo) const {
     const entry *e = nullptr;
     if (ErrorCode code = lookup(tag, section, num, &e); code != ERR_NONE) return code;
     for (; table->pStr; ++table) {
@@ -81,16 +82,12 @@ IniFile::ErrorCode IniFile::Find(int *result, const StrIntPair *table, const cha
     return ERR_CONVERSION;
 }
 
+IniFile::ErrorCode IniFile::Find(int *result, const StrIntPair *table, const char *tag, const char *section,
+                                 int num, int *lineNo) {
+    return find_word(result, table, tag, section, num, lineNo);
+}
+
 IniFile::ErrorCode IniFile::Find(double *result, const StrDoublePair *table, const char *tag, const char *section,
                                  int num, int *lineNo) {
-    const entry *e = nullptr;
-    if (ErrorCode code = lookup(tag, section, num, &e); code != ERR_NONE) return code;
-    for (; table->pStr; ++table) {
-        if (e->value == table->pStr) {
-            *result = table->value;
-            if (lineNo) *lineNo = e->line;
-            return ERR_NONE;
-        }
-    }
-    return ERR_CONVERSION;
+    return find_word(result, table, tag, section, num, lineNo);
 }

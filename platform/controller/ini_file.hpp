@@ -57,6 +57,9 @@ class IniFile {
         int line;
     };
     ErrorCode lookup(const char *tag, const char *section, int num, const entry **found) const;
+    template <class T, class Pair>
+    ErrorCode find_word(T *result, const Pair *table, const char *tag, const char *section, int num,
+                        int *lineNo) const;
 
     std::vector<entry> entries_;
     std::vector<std::string> sections_;
