@@ -11,17 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench_check.hpp"
 #include "standin/platform.hpp"
 
 namespace {
 
 using pin_values = std::vector<std::pair<std::string, std::string>>;
-
-void check(const std::string &error) {
-    if (error.empty()) return;
-    fprintf(stderr, "%s\n", error.c_str());
-    exit(1);
-}
 
 struct loaded {
     standin::prepared_call call;

@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_check.hpp"
 #include "standin/platform.hpp"
 
 namespace {
-
-void check(const std::string &error) {
-    if (error.empty()) return;
-    fprintf(stderr, "%s\n", error.c_str());
-    for (auto &c : standin::calls()) fprintf(stderr, "  %s\n", c.c_str());
-    exit(1);
-}
 
 struct loaded {
     standin::prepared_call call;

@@ -6,17 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_check.hpp"
 #include "standin/platform.hpp"
 
 namespace {
 
 constexpr long batch = 1000; // funct calls per benchmark iteration
-
-void check(const std::string &error) {
-    if (error.empty()) return;
-    fprintf(stderr, "%s\n", error.c_str());
-    exit(1);
-}
 
 void counts(const std::string &prefix) {
     for (auto [pin, v] : {std::pair{"master-ppr", "1000"}, {"slave-ppr", "500"}, {"master-teeth", "30"},

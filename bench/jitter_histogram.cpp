@@ -8,15 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "bench_check.hpp"
 #include "standin/platform.hpp"
 
 namespace {
-
-void check(const std::string &error) {
-    if (error.empty()) return;
-    fprintf(stderr, "%s\n", error.c_str());
-    exit(1);
-}
 
 // Calls follow one another far faster than the 1 ms period, so the deviation
 // is nearly minus one period; with bins of 1 ms it is counted in bin 0 on

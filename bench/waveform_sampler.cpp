@@ -10,18 +10,13 @@
 #include <vector>
 
 #include "../src/components/machine/waveform_block.h"
+#include "bench_check.hpp"
 #include "standin/platform.hpp"
 
 namespace {
 
 constexpr long batch = 1000; // funct calls per benchmark iteration
 constexpr int ring_slots = 16000;
-
-void check(const std::string &error) {
-    if (error.empty()) return;
-    fprintf(stderr, "%s\n", error.c_str());
-    exit(1);
-}
 
 void sampler(benchmark::State &state) {
     const int channels = static_cast<int>(state.range(0));
