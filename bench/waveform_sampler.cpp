@@ -1,7 +1,8 @@
-// The oscilloscope sampler's funct as its thread calls it, with 1 and 16
-// float channels, while a capture waits for its trigger (a sample, a trigger
-// test and the drop of the oldest sample per call), against a direct copy of
-// the same values into a ring. Times are per funct call.
+// The oscilloscope sampler's funct as its thread calls it (the function the
+// module exported, with the thread's period), with 1 and 16 float channels,
+// while a capture waits for its trigger (a sample, a trigger test and the
+// drop of the oldest sample per call), against a direct copy of the same
+// values into a ring. Times are per funct call.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,7 +43,11 @@ void sampler(benchmark::State &state) {
     block->capture_state = WAVEFORM_START;
     standin::run("b", 200); // start and fill the pre-trigger samples
     if (block->capture_state != WAVEFORM_WAITING) check("capture not waiting");
-    for (auto _ : state) standin::run("b", batch);
+    standin::prepared_legacy_call c;
+    check(standin::prepare_call("scope.sample", "b", c));
+    for (auto _ : state)
+        for (long n = 0; n < batch; ++n) c.fn(c.arg, c.period);
+    if (block->capture_state != WAVEFORM_WAITING) check("capture no longer waiting");
     state.counters["per_call"] =
         benchmark::Counter(batch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     rtapi_shmem_delete(seg, 1);

@@ -397,6 +397,18 @@ std::string prepare_call(const std::string &funct, const std::string &thread, pr
     return "";
 }
 
+std::string prepare_call(const std::string &funct, const std::string &thread, prepared_legacy_call &call) {
+    funct_rec *f = find_funct(funct);
+    if (!f) return "no funct named '" + funct + "'";
+    if (f->kind != 0 || !f->lfn) return "'" + funct + "' is not a legacy thread funct";
+    thread_rec *t = find_thread(thread);
+    if (!t) return "no thread named '" + thread + "'";
+    call.fn = f->lfn;
+    call.arg = f->arg;
+    call.period = t->period;
+    return "";
+}
+
 bool threads_stopped() { return core().threads_stopped; }
 void start_threads() { core().threads_stopped = false; }
 

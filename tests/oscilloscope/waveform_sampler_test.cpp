@@ -234,6 +234,46 @@ TEST_F(scope, each_channel_kind_fills_its_own_slot) {
     EXPECT_TRUE(slot_untouched(6));
 }
 
+// One load, captures of different channel sets one after the other: each
+// start takes its own set, so a set of doublewords only and a mixed set
+// each copy exactly their channels' bytes, whatever the capture before.
+TEST_F(scope, each_start_takes_its_own_channel_set) {
+    load(20);
+    const std::vector<std::vector<channel>> sets = {
+        {{HAL_FLOAT, 8}, {HAL_S64, 8}, {HAL_U64, 8}},
+        {{HAL_BIT, 1}, {HAL_FLOAT, 8}, {HAL_U32, 0}, {HAL_U32, 4}},
+        {{HAL_FLOAT, 8}},
+        {{HAL_S32, 4}, {HAL_BIT, 1}},
+    };
+    for (size_t n = 0; n < sets.size(); ++n) {
+        memset(block->channel_size, 0, sizeof block->channel_size);
+        channels(sets[n]);
+        int32_t active = 0;
+        for (size_t i = 0; i < sets[n].size(); ++i) {
+            memset(cells[i], int(0x11 * (i + 1)), 8);
+            if (sets[n][i].size) ++active;
+        }
+        memset(ring, untouched, size_t(block->slot_count) * 8);
+        configure(active, 2, 1);
+        start();
+        ASSERT_EQ(state(), WAVEFORM_PRETRIGGER) << "set " << n;
+        run();
+        int s = 0;
+        for (size_t i = 0; i < sets[n].size(); ++i) {
+            const size_t size = sets[n][i].size;
+            if (!size) continue;
+            EXPECT_EQ(memcmp(slot(s), cells[i], size), 0) << "set " << n << " slot " << s;
+            for (size_t b = size; b < 8; ++b)
+                EXPECT_EQ(slot(s)[b], untouched) << "set " << n << " slot " << s << " byte " << b;
+            ++s;
+        }
+        EXPECT_TRUE(slot_untouched(s)) << "set " << n;
+        block->capture_state = WAVEFORM_RESET;
+        run();
+        ASSERT_EQ(state(), WAVEFORM_IDLE);
+    }
+}
+
 // Samples start at 0, 3, 6 and then 0 again in a ring of 10 slots; slot 9
 // is never written.
 TEST_F(scope, sample_never_straddles_the_ring_end) {

@@ -133,6 +133,14 @@ struct prepared_call {
     funct_args args{};
 };
 std::string prepare_call(const std::string &funct, const std::string &thread, prepared_call &call);
+// The same for a legacy thread funct (hal_export_funct): call.fn(call.arg,
+// call.period), the period being the thread's.
+struct prepared_legacy_call {
+    hal_legacy_funct_t fn = nullptr;
+    void *arg = nullptr;
+    long period = 0;
+};
+std::string prepare_call(const std::string &funct, const std::string &thread, prepared_legacy_call &call);
 bool threads_stopped();
 void start_threads();
 // Calls a funct directly with a funct_args whose thread is `thread` ("" for

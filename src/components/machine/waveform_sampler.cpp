@@ -28,9 +28,16 @@ uint8_t *ring_base;
 // Module-local state, cleared at load.
 int32_t decimation_count;
 int32_t auto_count;
-uint8_t channel_size[WAVEFORM_CHANNELS];
+// Every channel's cell and type, for the trigger test.
 const volatile uint8_t *channel_addr[WAVEFORM_CHANNELS];
 int32_t channel_type[WAVEFORM_CHANNELS];
+// The channels a sample copies, in channel order: those whose size is 1, 4
+// or 8 bytes when the capture started. Kept as a list so that a call costs
+// what its channels cost, not a walk over all sixteen.
+const volatile uint8_t *active_addr[WAVEFORM_CHANNELS];
+uint8_t active_size[WAVEFORM_CHANNELS];
+int32_t active_count;
+bool all_doublewords;
 int32_t last_above;
 // The ring and the capture as the sampler knows them.
 int32_t ring_slots;   // slots in the ring, from the size made at load
@@ -77,28 +84,35 @@ uint64_t read_untorn(const volatile uint8_t *cell) {
 
 uint64_t read_once(const volatile uint8_t *cell) { return *reinterpret_cast<const volatile uint64_t *>(cell); }
 
+// Each active channel fills the next 8-byte slot of the sample. A capture
+// of doubleword channels only (float, s64, u64: the usual case) copies them
+// without testing each channel's size.
 void take_sample() {
     uint8_t *dst = ring_base + static_cast<size_t>(next_slot) * 8;
-    for (int i = 0; i < WAVEFORM_CHANNELS; ++i) {
-        const volatile uint8_t *src = channel_addr[i];
-        switch (channel_size[i]) {
-        case 1:
-            dst[0] = *src;
-            break;
-        case 4: {
-            uint32_t v = *reinterpret_cast<const volatile uint32_t *>(src);
-            memcpy(dst, &v, 4);
-            break;
-        }
-        case 8: {
-            uint64_t v = read_untorn(src);
+    if (all_doublewords) {
+        for (int32_t k = 0; k < active_count; ++k, dst += 8) {
+            const uint64_t v = read_untorn(active_addr[k]);
             memcpy(dst, &v, 8);
-            break;
         }
-        default:
-            continue; // takes no slot
+    } else {
+        for (int32_t k = 0; k < active_count; ++k, dst += 8) {
+            const volatile uint8_t *src = active_addr[k];
+            switch (active_size[k]) {
+            case 1:
+                dst[0] = *src;
+                break;
+            case 4: {
+                const uint32_t v = *reinterpret_cast<const volatile uint32_t *>(src);
+                memcpy(dst, &v, 4);
+                break;
+            }
+            default: {
+                const uint64_t v = read_untorn(src);
+                memcpy(dst, &v, 8);
+                break;
+            }
+            }
         }
-        dst += 8;
     }
     next_slot += stride;
     if (next_slot + stride > ring_slots) next_slot = 0;
@@ -148,17 +162,33 @@ bool triggered() {
     return !above && previous;
 }
 
+void forget_channels() {
+    active_count = 0;
+    all_doublewords = false;
+    memset(active_addr, 0, sizeof active_addr);
+    memset(active_size, 0, sizeof active_size);
+    memset(channel_addr, 0, sizeof channel_addr);
+    memset(channel_type, 0, sizeof channel_type);
+}
+
 // State 1: take the channel set and check that the capture fits the ring.
 void start_capture() {
     clear_record();
     auto_count = 0;
-    int active = 0;
+    int32_t active = 0;
     for (int i = 0; i < WAVEFORM_CHANNELS; ++i) {
         channel_addr[i] = reinterpret_cast<const volatile uint8_t *>(hal_shmem_base + block->channel_offset[i]);
         channel_type[i] = block->channel_type[i];
-        channel_size[i] = block->channel_size[i];
-        if (channel_size[i] == 1 || channel_size[i] == 4 || channel_size[i] == 8) ++active;
+        const uint8_t size = block->channel_size[i];
+        if (size == 1 || size == 4 || size == 8) {
+            active_addr[active] = channel_addr[i];
+            active_size[active] = size;
+            ++active;
+        }
     }
+    active_count = active;
+    all_doublewords = true;
+    for (int32_t k = 0; k < active; ++k) all_doublewords = all_doublewords && active_size[k] == 8;
     const int32_t slots = load_word(block->slots_per_sample);
     const int64_t record_slots = int64_t(load_word(block->record_length)) * slots;
     const int32_t trigger_channel = load_word(block->trigger_channel);
@@ -168,9 +198,7 @@ void start_capture() {
         // Forget the refused channel set too: a front end that writes a
         // sampling state next must find nothing to copy or compare.
         stride = 0;
-        memset(channel_size, 0, sizeof channel_size);
-        memset(channel_addr, 0, sizeof channel_addr);
-        memset(channel_type, 0, sizeof channel_type);
+        forget_channels();
         store_word(block->capture_state, WAVEFORM_IDLE);
         return;
     }
@@ -255,9 +283,7 @@ int app_main() {
     }
     decimation_count = 0;
     auto_count = 0;
-    memset(channel_size, 0, sizeof channel_size);
-    memset(channel_addr, 0, sizeof channel_addr);
-    memset(channel_type, 0, sizeof channel_type);
+    forget_channels();
     last_above = 0;
     stride = 0;
     next_slot = first_slot = sample_count = 0;
