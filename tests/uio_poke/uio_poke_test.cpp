@@ -236,32 +236,45 @@ TEST_P(uio_poke_runs, a_longer_name_matches_up_to_uio99) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_P(uio_poke_runs, no_device_found) {
-    tree.name(0, "hm2-socfpg\n");
-    tree.name(100, "hm2-socfpga0\n"); // past the last number searched
-    tree.device(100);
-    outcome r = run({"-r", "0"});
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, " didn't find a valid hm2-socfpga0 uio device");
-    EXPECT_EQ(r.status, 255);
-}
+// ---- failures to find, open or map the device -------------------------------------
 
-TEST_P(uio_poke_runs, device_file_that_cannot_be_opened) {
-    tree.name(1, "hm2-socfpga0\n");
-    outcome r = run({"-r", "0"});
-    EXPECT_EQ(r.out, "located hm2-socfpga0 on /dev/uio1\n");
-    EXPECT_EQ(r.err, "    ERROR: could not open /dev/uio1 ...\n");
-    EXPECT_EQ(r.status, 1);
-}
-
-TEST_P(uio_poke_runs, device_file_that_cannot_be_mapped) {
-    tree.name(0, "hm2-socfpga0\n");
-    fs::create_directories(tree.root() + "/dev");
-    ASSERT_EQ(mkfifo(tree.device_path(0).c_str(), 0600), 0); // opens read-write, refuses mmap
-    outcome r = run({"-r", "0"});
-    EXPECT_EQ(r.out, located0);
-    EXPECT_EQ(r.err, "    ERROR: mmap() failed...");
-    EXPECT_EQ(r.status, 1);
+// These go to standard output, after the located line where there is one,
+// with nothing on standard error; the text has no end of line added.
+TEST_P(uio_poke_runs, device_failures_are_printed_on_standard_output) {
+    struct failure_case {
+        const char *what;
+        void (*make)(fake_uio &);
+        std::string out;
+        int status;
+    };
+    const failure_case cases[] = {
+        {"no device found",
+         [](fake_uio &t) {
+             t.name(0, "hm2-socfpg\n");
+             t.name(100, "hm2-socfpga0\n"); // past the last number searched
+             t.device(100);
+         },
+         " didn't find a valid hm2-socfpga0 uio device", 255},
+        {"device file that cannot be opened", [](fake_uio &t) { t.name(1, "hm2-socfpga0\n"); },
+         "located hm2-socfpga0 on /dev/uio1\n    ERROR: could not open /dev/uio1 ...\n", 1},
+        {"device file that cannot be mapped",
+         [](fake_uio &t) {
+             t.name(0, "hm2-socfpga0\n");
+             fs::create_directories(t.root() + "/dev");
+             // A FIFO opens read-write but refuses mmap.
+             ASSERT_EQ(mkfifo(t.device_path(0).c_str(), 0600), 0);
+         },
+         std::string(located0) + "    ERROR: mmap() failed...", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_uio fresh;
+        c.make(fresh);
+        outcome r = GetParam()(fresh, {"-r", "0"});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.status);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(uio_poke, uio_poke_runs, ::testing::Values(&in_process, &as_process),

@@ -27,8 +27,21 @@ constexpr char use_help[] = "use: uio_poke -h to show valid options and argunemt
 bool is_hex(const char *text) { return text[0] == '0' && text[1] == 'x'; }
 
 // Results go to `out`, and so do the answers to a mistyped command line,
-// which is handled (status 0); failures go to `err`, after `out` is flushed
-// so that the two keep their order when they share a terminal or a file.
+// which is handled (status 0), and the failures to find, open or map the
+// device: a script reading `out` sees the located line and the failure after
+// it in order. `out` is flushed before the program ends on such a failure.
+void fail(FILE *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void fail(FILE *out, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    vfprintf(out, format, ap);
+    va_end(ap);
+    fflush(out);
+}
+
+// An address or value refused before the window is touched goes to `err`,
+// after `out` is flushed so that the two keep their order when they share a
+// terminal or a file.
 void complain(FILE *out, FILE *err, const char *format, ...) __attribute__((format(printf, 3, 4)));
 void complain(FILE *out, FILE *err, const char *format, ...) {
     fflush(out);
@@ -145,7 +158,7 @@ int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, F
 int run(int argc, char *const *argv, const char *root, FILE *out, FILE *err) {
     const int n = find_device(root);
     if (n < 0) {
-        complain(out, err, " didn't find a valid %s uio device", device_name);
+        fail(out, " didn't find a valid %s uio device", device_name);
         return exit_not_found;
     }
     char device[32];
@@ -154,17 +167,17 @@ int run(int argc, char *const *argv, const char *root, FILE *out, FILE *err) {
 
     char path[4096];
     if (snprintf(path, sizeof path, "%s%s", root, device) >= static_cast<int>(sizeof path)) {
-        complain(out, err, "    ERROR: could not open %s ...\n", device);
+        fail(out, "    ERROR: could not open %s ...\n", device);
         return exit_device;
     }
     const int fd = open(path, O_RDWR | O_SYNC);
     if (fd < 0) {
-        complain(out, err, "    ERROR: could not open %s ...\n", device);
+        fail(out, "    ERROR: could not open %s ...\n", device);
         return exit_device;
     }
     void *map = mmap(nullptr, window_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) {
-        complain(out, err, "    ERROR: mmap() failed...");
+        fail(out, "    ERROR: mmap() failed...");
         close(fd);
         return exit_device;
     }

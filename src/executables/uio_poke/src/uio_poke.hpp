@@ -42,7 +42,10 @@ int find_device(const char *root);
 int command(int argc, char *const *argv, volatile uint32_t *window, FILE *out, FILE *err);
 
 // The whole program: find the device under `root`, open and map its
-// window, run the command line. Returns the exit status.
+// window, run the command line. Results, answers to a mistyped command line
+// and the failures to find, open or map the device go to `out`; an address
+// or value refused before the window is touched goes to `err`. Returns the
+// exit status.
 int run(int argc, char *const *argv, const char *root, FILE *out, FILE *err);
 
 } // namespace uio_poke
