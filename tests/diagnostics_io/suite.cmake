@@ -48,7 +48,7 @@ endif()
 # A fuzz target for soc_pin_bank's reading of the CPU description.
 add_fuzz_target(soc_revision_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/soc_revision_fuzzer.cpp
-  INCLUDES ${PROJECT_SOURCE_DIR}/src/components/machine
-  DEPENDS ${PROJECT_SOURCE_DIR}/src/components/machine/soc_revision.hpp
+  INCLUDES ${PROJECT_SOURCE_DIR}/src/components/io
+  DEPENDS ${PROJECT_SOURCE_DIR}/src/components/io/soc_revision.hpp
   SEED_COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/zedboard_cpuinfo.txt \${FUZZ_SEEDS}/
   SEED_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/zedboard_cpuinfo.txt)
