@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/components/machine/waveform_block.h"
+#include "../src/components/diagnostics/waveform_block.h"
 #include "bench_check.hpp"
 #include "standin/platform.hpp"
 

@@ -1,8 +1,0 @@
-add_block(${CMAKE_CURRENT_LIST_DIR}/clocked_store.cpp CLASSIC clocked_store ACCESSOR clocked_storev2)
-add_block(${CMAKE_CURRENT_LIST_DIR}/toggle.cpp CLASSIC toggle ACCESSOR togglev2)
-add_block(${CMAKE_CURRENT_LIST_DIR}/on_off_request.cpp CLASSIC on_off_request ACCESSOR on_off_requestv2)
-add_block(${CMAKE_CURRENT_LIST_DIR}/debounce.cpp CLASSIC debounce ACCESSOR debouncev2)
-add_block(${CMAKE_CURRENT_LIST_DIR}/reset.cpp CLASSIC reset ACCESSOR resetv2)
-add_block(${CMAKE_CURRENT_LIST_DIR}/edge.cpp CLASSIC edge ACCESSOR edgev2)
-add_block(${CMAKE_CURRENT_LIST_DIR}/tap_sequence.cpp CLASSIC tap_sequence)
-add_block(${CMAKE_CURRENT_LIST_DIR}/timed_pulse.cpp CLASSIC timed_pulse ACCESSOR timed_pulsev2)
