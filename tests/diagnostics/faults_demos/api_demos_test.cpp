@@ -1,6 +1,6 @@
 // The thread creator and the API demonstrations: threads,
 // creation_args_demo, invocation_counter(v2), funct_kinds_showcase,
-// heap_exercise and remote; and the parallel-port probe stub.
+// heap_exercise and remote.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -448,20 +448,6 @@ TEST_F(demos, remote_load_failures) {
         EXPECT_TRUE(standin::has_message("remote: ERROR: export(remote) failed: ", RTAPI_MSG_ERR));
         EXPECT_FALSE(called("halg_exit("));
     }
-}
-
-// ---- lpt_detect ------------------------------------------------------------------
-
-TEST_F(demos, lpt_detect_only_registers) {
-    ASSERT_EQ(load("lpt_detect"), 0);
-    EXPECT_TRUE(standin::component_ready("lpt_detect"));
-    EXPECT_TRUE(standin::pins("lpt").empty());
-    EXPECT_TRUE(standin::functs().empty());
-    ASSERT_EQ(standin::unload("lpt_detect"), "");
-    EXPECT_FALSE(standin::component_exists("lpt_detect"));
-    standin::fail_call("hal_xinit", 0, -5);
-    EXPECT_EQ(load("lpt_detect"), -1);
-    EXPECT_TRUE(standin::has_message("LPT_DETECT: ERROR: hal_init() failed\n", RTAPI_MSG_ERR));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 # Fault provokers and the exception monitor; the thread creator and the API
-# demonstrations (api_demos_tests also checks the parallel-port stub of the
-# I/O family).
+# demonstrations.
 add_suite(exception_watch_tests exception_watch_test.cpp MODULES exception_watch)
 # The handler against the funct on two OS threads: run under the thread
 # sanitizer in CI.
@@ -22,5 +21,4 @@ if(TARGET die_tests)
 endif()
 
 add_suite(api_demos_tests api_demos_test.cpp
-  MODULES threads creation_args_demo invocation_counter invocation_counterv2 funct_kinds_showcase heap_exercise remote
-          lpt_detect)
+  MODULES threads creation_args_demo invocation_counter invocation_counterv2 funct_kinds_showcase heap_exercise remote)

@@ -1,9 +1,7 @@
-# Timing diagnostics, operator-input helpers and test stimulus. The
-# operator-input helpers belong to the machine family; their tests share this
-# program with the diagnostics blocks.
-add_suite(diagnostics_stimulus_tests interface_test.cpp timing_test.cpp operator_input_test.cpp stimulus_test.cpp
-  MODULES jitter_histogram jitter_histogramv2 cycle_jitter_meter cycle_jitter_meterv2 pendant_assist
-          stick_response_curve waveform_source shuttle_move_trial)
+# Timing diagnostics and test stimulus.
+add_suite(diagnostics_stimulus_tests interface_test.cpp timing_test.cpp stimulus_test.cpp
+  MODULES jitter_histogram jitter_histogramv2 cycle_jitter_meter cycle_jitter_meterv2 waveform_source
+          shuttle_move_trial)
 
 # A host that has not loaded the math library: in a process of its own, since
 # the library once loaded stays loaded.
