@@ -70,10 +70,13 @@ void clear_record() {
     store_word(block->trigger_force, 0);
 }
 
-// A 64-bit value read until two reads agree, so that a writer on another
-// processor cannot hand us half of an old and half of a new value.
+// A 64-bit value that a writer on another processor cannot hand us half old
+// and half new. A 64-bit processor loads an aligned doubleword (every HAL
+// value cell is one) in a single access; a 32-bit one may load it as two
+// words, so there it is read until two reads agree.
 uint64_t read_untorn(const volatile uint8_t *cell) {
     auto *p = reinterpret_cast<const volatile uint64_t *>(cell);
+    if constexpr (sizeof(void *) >= sizeof(uint64_t)) return *p;
     uint64_t a = *p, b = *p;
     while (a != b) {
         a = *p;
