@@ -46,8 +46,9 @@ function(add_module name)
   set(ALL_MODULES ${ALL_MODULES} ${name} CACHE INTERNAL "")
   # The module file, and beside it the name the runtime's tag reader opens:
   # RTLIB_DIR, "/mod", the module name and ".so".
-  install(TARGETS ${t} LIBRARY DESTINATION ${MODULE_INSTALL_DIR})
-  install(CODE "file(CREATE_LINK ${name}.so \"\$ENV{DESTDIR}${MODULE_INSTALL_ROOT}/mod${name}.so\" SYMBOLIC)")
+  install(TARGETS ${t} LIBRARY DESTINATION ${MODULE_INSTALL_DIR} COMPONENT runtime)
+  install(CODE "file(CREATE_LINK ${name}.so \"\$ENV{DESTDIR}${MODULE_INSTALL_ROOT}/mod${name}.so\" SYMBOLIC)"
+          COMPONENT runtime)
 endfunction()
 
 # add_block(<source> CLASSIC <name> ACCESSOR <name> [MATH]): a block built in
