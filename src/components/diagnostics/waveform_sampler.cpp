@@ -49,8 +49,10 @@ int32_t sample_count;
 int32_t load_word(const int32_t &w) { return __atomic_load_n(&w, __ATOMIC_RELAXED); }
 void store_word(int32_t &w, int32_t v) { __atomic_store_n(&w, v, __ATOMIC_RELAXED); }
 
-// The positions, for the front end.
-void publish_positions() {
+// The positions, for the front end. This and the other helpers that the
+// funct calls on every sampling call are inlined into it (always_inline): a
+// call and return would cost about as much as their work.
+[[gnu::always_inline]] inline void publish_positions() {
     store_word(block->first_slot, first_slot);
     store_word(block->next_slot, next_slot);
     store_word(block->sample_count, sample_count);
@@ -90,9 +92,10 @@ uint64_t read_once(const volatile uint8_t *cell) { return *reinterpret_cast<cons
 // Each active channel fills the next 8-byte slot of the sample. A capture
 // of doubleword channels only (float, s64, u64: the usual case) copies them
 // without testing each channel's size.
-void take_sample() {
+[[gnu::always_inline]] inline void take_sample() {
     uint8_t *dst = ring_base + static_cast<size_t>(next_slot) * 8;
     if (all_doublewords) {
+#pragma GCC unroll 4 // the loads are volatile, so the compiler would not unroll by itself
         for (int32_t k = 0; k < active_count; ++k, dst += 8) {
             const uint64_t v = read_untorn(active_addr[k]);
             memcpy(dst, &v, 8);
@@ -129,7 +132,7 @@ int float_above(uint64_t v, uint64_t l) {
     return (v & ~sign) < (l & ~sign);
 }
 
-int channel_above(int ch) {
+[[gnu::always_inline]] inline int channel_above(int ch) {
     const volatile uint8_t *cell = channel_addr[ch];
     uint8_t level[8];
     memcpy(level, block->trigger_level, 8);
@@ -148,7 +151,7 @@ int channel_above(int ch) {
     return 0;
 }
 
-bool triggered() {
+[[gnu::always_inline]] inline bool triggered() {
     if (load_word(block->trigger_force)) return true;
     if (load_word(block->trigger_auto)) {
         if (auto_count < INT32_MAX) ++auto_count;
