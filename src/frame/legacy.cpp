@@ -75,7 +75,7 @@ int count_names_main(const char *hyphenated, int &count, char **names, const int
     return r;
 }
 
-int channel_count(int &num_chan, char *const *names, int max_names, int &count) {
+int channel_count(int &num_chan, char *const *names, int max_names, int &count, const char *bad_count) {
     if (num_chan != 0 && names[0]) {
         rtapi_print_msg(RTAPI_MSG_ERR, "num_chan= and names= are mutually exclusive\n");
         return -22;
@@ -83,10 +83,14 @@ int channel_count(int &num_chan, char *const *names, int max_names, int &count) 
     if (num_chan == 0 && !names[0]) num_chan = 1;
     if (num_chan != 0) {
         count = num_chan;
-        return 0;
+    } else {
+        count = 0;
+        while (count < max_names && names[count]) ++count;
     }
-    count = 0;
-    while (count < max_names && names[count]) ++count;
+    if (count < 1 || count > max_names) {
+        rtapi_print_msg(RTAPI_MSG_ERR, bad_count, count);
+        return -1;
+    }
     return 0;
 }
 

@@ -182,6 +182,7 @@ void start_capture() {
     clear_record();
     auto_count = 0;
     int32_t active = 0;
+    all_doublewords = true;
     for (int i = 0; i < WAVEFORM_CHANNELS; ++i) {
         channel_addr[i] = reinterpret_cast<const volatile uint8_t *>(hal_shmem_base + block->channel_offset[i]);
         channel_type[i] = block->channel_type[i];
@@ -189,12 +190,11 @@ void start_capture() {
         if (size == 1 || size == 4 || size == 8) {
             active_addr[active] = channel_addr[i];
             active_size[active] = size;
+            all_doublewords = all_doublewords && size == 8;
             ++active;
         }
     }
     active_count = active;
-    all_doublewords = true;
-    for (int32_t k = 0; k < active; ++k) all_doublewords = all_doublewords && active_size[k] == 8;
     const int32_t slots = load_word(block->slots_per_sample);
     const int64_t record_slots = int64_t(load_word(block->record_length)) * slots;
     const int32_t trigger_channel = load_word(block->trigger_channel);

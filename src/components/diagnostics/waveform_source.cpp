@@ -107,11 +107,9 @@ int export_channel(channel &c, const char *name) {
 
 int app_main() {
     int count = 0;
-    if (frame::legacy::channel_count(num_chan, names, max_channels, count) != 0) return -22;
-    if (count < 1 || count > max_channels) {
-        rtapi_print_msg(RTAPI_MSG_ERR, "WAVEFORM_SOURCE: ERROR: invalid number of channels: %d\n", count);
-        return -1;
-    }
+    if (int r = frame::legacy::channel_count(num_chan, names, max_channels, count,
+                                             "WAVEFORM_SOURCE: ERROR: invalid number of channels: %d\n"))
+        return r;
     frame::component_id = frame::legacy::init(frame::component_name);
     if (frame::component_id < 0) {
         rtapi_print_msg(RTAPI_MSG_ERR, "WAVEFORM_SOURCE: ERROR: hal_init() failed\n");

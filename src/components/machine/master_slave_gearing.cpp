@@ -103,11 +103,9 @@ FRAME_MODULE_NAME_DEF()
 
 extern "C" int rtapi_app_main(void) {
     int count = 0;
-    if (frame::legacy::channel_count(num_chan, names, max_channels, count) != 0) return -22;
-    if (count < 1 || count > max_channels) {
-        rtapi_print_msg(RTAPI_MSG_ERR, "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: %d\n", count);
-        return -1;
-    }
+    if (int r = frame::legacy::channel_count(num_chan, names, max_channels, count,
+                                             "MASTER_SLAVE_GEARING: ERROR: invalid number of channels: %d\n"))
+        return r;
     frame::component_id = frame::legacy::init(frame::component_name);
     if (frame::component_id < 0) {
         rtapi_print_msg(RTAPI_MSG_ERR, "MASTER_SLAVE_GEARING: ERROR: hal_init() failed\n");

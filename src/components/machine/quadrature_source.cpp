@@ -131,11 +131,9 @@ int fail(const char *text) {
 
 int app_main() {
     int count = 0;
-    if (frame::legacy::channel_count(num_chan, names, max_channels, count) != 0) return -22;
-    if (count < 1 || count > max_channels) {
-        rtapi_print_msg(RTAPI_MSG_ERR, "QUADRATURE_SOURCE: ERROR: invalid number of channels %d\n", count);
-        return -1;
-    }
+    if (int r = frame::legacy::channel_count(num_chan, names, max_channels, count,
+                                             "QUADRATURE_SOURCE: ERROR: invalid number of channels %d\n"))
+        return r;
     period_ns = 50000;
     previous_period_ns = 50000;
     compute_timing(period_ns);

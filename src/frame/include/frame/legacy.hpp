@@ -58,9 +58,11 @@ int count_names_main(const char *hyphenated, int &count, char **names, const int
 // The hand-written channel modules take their channels from the module
 // parameters num_chan and names, which exclude each other (-22 with a
 // level-1 message); neither makes one channel. Returns 0 with the channel
-// count (names counted up to `max_names`) in `count`, or -22 when both are
-// given. The count is not checked: any num_chan, -22 included, is passed on.
-int channel_count(int &num_chan, char *const *names, int max_names, int &count);
+// count (names counted up to `max_names`) in `count`; -22 when both are
+// given; -1 with the module's own level-1 message `bad_count` (a format
+// given the count) when the count is outside 1 to `max_names`, whatever
+// num_chan held, -22 included.
+int channel_count(int &num_chan, char *const *names, int max_names, int &count, const char *bad_count);
 
 // Channel i's name: "<prefix>.<i>" when counted by num_chan, else names[i].
 const char *channel_name(char (&buf)[42], const char *prefix, int num_chan, char *const *names, int i);
